@@ -1,0 +1,58 @@
+// The column formula language: preparing a formula text, analysing it, and evaluating it over the
+// numbers of a data line.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace quorix {
+
+/// Error code of the last evaluation: 0 none; 1 a factor cannot start here or a name is unknown;
+/// 2 an unexpected character after a complete factor; 3 the text ends inside an open parenthesis
+/// or argument list; 4 a malformed column reference; 5 the formula nests too deeply to evaluate.
+extern int formula_error;
+
+/// Removes every whitespace character and turns A..Z into lower case, in place.
+void prepare_formula(std::string& text);
+
+/// For a prepared text: the column it is a plain reference to (x, y, z, $n, $nn); 0 for a missing
+/// or empty text; -1 for any other text (a real formula).
+int plain_column_of(const std::string* text);
+
+/// For a prepared text: the highest column number it refers to; 0 if none (or a missing text).
+int highest_column_of(const std::string* text);
+
+/// Evaluates a prepared text by reading it afresh (a missing text is 0). Element n of `columns`
+/// is column n; a reference beyond the values given reads 0. Sets `formula_error`.
+double evaluate_formula(const std::string* text, std::span<const double> columns);
+
+/// Seeds the generator behind random(); the program starts as if seeded with 1.
+void seed_formula_random(unsigned seed);
+
+/// A prepared formula held together with a compiled form, so that evaluating it for every data
+/// point does not read the text again. Gives exactly the values, error codes and order of
+/// random/srand calls of `evaluate_formula` on the same text.
+class ColumnFormula {
+ public:
+  ColumnFormula();
+  /// Takes an already prepared text.
+  explicit ColumnFormula(std::string prepared_text);
+  ColumnFormula(const ColumnFormula& other);
+  ColumnFormula& operator=(const ColumnFormula& other);
+  ColumnFormula(ColumnFormula&&) noexcept;
+  ColumnFormula& operator=(ColumnFormula&&) noexcept;
+  ~ColumnFormula();
+
+  const std::string& text() const { return text_; }
+
+  /// Evaluates over `columns` and sets `formula_error`.
+  double evaluate(std::span<const double> columns) const;
+
+ private:
+  struct Program;
+  std::string text_;
+  std::unique_ptr<Program> program_;  ///< Absent when the text has a syntax error.
+};
+
+}  // namespace quorix

@@ -1,0 +1,123 @@
+// The document's output channel: a large buffer in front of a file, standard output, a pipe into
+// a command or gzip, with the number formats of the document and the count of failed writes.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "util/number_format.h"
+
+namespace quorix {
+
+/// Where the bytes of the document finally go. Tests replace it with a string.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  /// Appends bytes; false when the destination refused them.
+  virtual bool write(const char* data, std::size_t size) = 0;
+  /// Ends the destination (and waits for a command behind it); false when that failed.
+  virtual bool close() = 0;
+};
+
+/// How the destination was chosen from the output name.
+enum class OutputKind { file, standard, pipe, gzip };
+
+/// The answer of `check_output`.
+enum class OutputState { ok, problem, give_up };
+
+/// The channel. Reals are written in the current notation: general (as "%.*g") or fixed (as
+/// "%.*f"), with the current precision; the channel starts in general notation with precision 6.
+class PsOut {
+ public:
+  PsOut();
+
+  /// Opens the destination named by the output setting and writes the progress line. Ends the
+  /// program with a report when the destination cannot be opened.
+  void open_output();
+
+  /// Sends the document into `sink` (used by `open_output`, and by tests).
+  void attach(std::unique_ptr<ByteSink> sink, OutputKind kind);
+
+  PsOut& operator<<(std::string_view text) {
+    if (text.size() > free_space()) return write_long_text(text);
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    return *this;
+  }
+  PsOut& operator<<(const char* text) { return *this << std::string_view(text); }
+  PsOut& operator<<(char c) {
+    reserve(1);
+    buffer_[used_++] = c;
+    return *this;
+  }
+  PsOut& operator<<(int value) { return integer(value); }
+  PsOut& operator<<(long value) { return integer(value); }
+  PsOut& operator<<(long long value) { return integer(value); }
+  PsOut& operator<<(unsigned value) { return integer(value); }
+  PsOut& operator<<(double value) {
+    reserve(max_real_chars);
+    char* start = buffer_.get() + used_;
+    used_ = static_cast<std::size_t>(
+        format_real(start, start + max_real_chars, value, fixed_, precision_) - buffer_.get());
+    return *this;
+  }
+
+  /// Appends a decimal integer.
+  PsOut& integer(long long value) {
+    reserve(max_integer_chars);
+    char* start = buffer_.get() + used_;
+    used_ = static_cast<std::size_t>(
+        format_integer(start, start + max_integer_chars, value) - buffer_.get());
+    return *this;
+  }
+
+  /// Selects fixed (true) or general (false) notation for reals.
+  void set_fixed(bool fixed) { fixed_ = fixed; }
+  bool fixed() const { return fixed_; }
+  void set_precision(int precision) { precision_ = precision; }
+  int precision() const { return precision_; }
+
+  /// Pushes the buffered text to the destination.
+  void flush();
+
+  /// True once any write to the destination failed; it stays failed.
+  bool failed() const { return failed_; }
+
+  /// The write-failure policy: ok while nothing failed; otherwise reports the problem, counts it
+  /// and answers give_up from the tenth counted problem on.
+  OutputState check_output();
+
+  /// Flushes and ends the destination. False when anything written to it since it was opened
+  /// failed, or when ending it failed; a report is written for a failure not reported before.
+  bool close();
+
+  /// Whether the destination is open.
+  bool opened = false;
+  /// How the destination was chosen.
+  OutputKind kind = OutputKind::standard;
+  /// Failed writes counted by `check_output`; never reset.
+  int write_problems = 0;
+
+ private:
+  static constexpr std::size_t buffer_size = 1 << 16;
+
+  std::size_t free_space() const { return buffer_size - used_; }
+  void reserve(std::size_t size) {
+    if (size > free_space()) flush();
+  }
+  PsOut& write_long_text(std::string_view text);
+
+  std::unique_ptr<ByteSink> sink_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  bool fixed_ = false;
+  int precision_ = 6;
+};
+
+/// The one instance.
+extern PsOut ps_out;
+
+}  // namespace quorix

@@ -1,0 +1,79 @@
+// Thin layer over the operating system: child processes on pipes, files, the clock and console keys.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorix::platform {
+
+/// Whether this platform can start commands on process pipes. Always true on Linux; the callers
+/// keep their fallback paths behind this query.
+constexpr bool pipes_available() { return true; }
+
+/// A started child process and our end of the pipe to it.
+struct Child {
+  int pid = -1;  ///< -1 when no child is running.
+  int fd = -1;   ///< Our end of the pipe; -1 once closed.
+};
+
+/// Starts argv[0] (searched on PATH, never through a shell) with its standard output going into a
+/// pipe that we read. Nothing is returned when the program cannot be started.
+std::optional<Child> start_reading(const std::vector<std::string>& argv);
+
+/// Starts argv[0] with its standard input coming from a pipe that we write. When `stdout_fd` is not
+/// negative it becomes the child's standard output.
+std::optional<Child> start_writing(const std::vector<std::string>& argv, int stdout_fd = -1);
+
+/// The argument vector that runs `command` through the system shell (for "<command" sources and
+/// "|command" destinations, where running the user's command line is the point).
+std::vector<std::string> shell_command(std::string_view command);
+
+/// Closes our end of the pipe and waits for the child. True when it exited with status 0.
+bool finish_child(Child& child);
+
+/// Opens a file for reading; -1 when it cannot be opened.
+int open_for_reading(const std::string& name);
+
+/// Creates or truncates a file for writing; -1 when that fails.
+int create_for_writing(const std::string& name);
+
+/// Whether `name` names a directory.
+bool is_directory(const std::string& name);
+
+/// Closes a descriptor we own, ignoring the standard ones.
+void close_fd(int fd);
+
+/// Reads up to `size` bytes; the count, 0 at the end of the data, -1 on an error.
+long read_some(int fd, char* buffer, std::size_t size);
+
+/// Writes all of `data`; false when the descriptor refuses (full disk, closed pipe).
+bool write_all(int fd, const char* data, std::size_t size);
+
+/// A steady clock in ticks of 1/100 s.
+long long clock_ticks();
+
+/// Makes a write into a pipe whose reader has gone fail with an error instead of ending the process.
+void ignore_broken_pipe();
+
+/// Key input from the controlling terminal (never from standard input, which may carry the data).
+/// While open, the terminal is in a mode without line editing and echo; the previous mode comes
+/// back on close, at normal exit and on the usual termination signals.
+namespace keys {
+/// Opens the controlling terminal when this process owns it in the foreground. False when there
+/// is none; the other calls then report no key.
+bool open();
+/// The next key if one has been pressed, without waiting; -1 when none is waiting.
+int poll();
+/// Waits for the next key; -1 when the terminal is gone.
+int wait();
+/// Restores the terminal mode and closes it. Safe to call when not open.
+void close();
+}  // namespace keys
+
+/// The Escape key.
+constexpr int escape_key = 27;
+
+}  // namespace quorix::platform
