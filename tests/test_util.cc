@@ -1,10 +1,131 @@
 // Helpers shared by the tests.
 #include "test_util.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/scan_buffer.h"
+#include "driver/option_values.h"
+#include "driver/options.h"
 #include "driver/settings.h"
+#include "formula/column_spec.h"
+#include "formula/formula.h"
+#include "ps/axes.h"
+#include "ps/color_map.h"
+#include "ps/layout.h"
+#include "ps/ps_out.h"
+#include "reader/setup_reader.h"
 
 namespace quorix::test {
 
-void reset_globals() { settings = Settings{}; }
+void reset_globals() {
+  settings = Settings{};
+  column_spec = ColumnSpec{};
+  reset_option_scanner(1);
+  formula_error = 0;
+  seed_formula_random(1);
+  color_mapping = ColorMapping{};
+  axes_state = AxesState{};
+  ps_out.set_fixed(false);
+  ps_out.set_precision(6);
+  ps_out.write_problems = 0;
+  layout = PageLayout{};
+  scan_buffer = ScanBuffer{};
+  setup_reader.close();
+}
+
+namespace {
+
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::shared_ptr<std::string> text) : text_(std::move(text)) {}
+  bool write(const char* data, std::size_t size) override {
+    text_->append(data, size);
+    return true;
+  }
+  bool close() override { return true; }
+
+ private:
+  std::shared_ptr<std::string> text_;
+};
+
+}  // namespace
+
+DocumentCapture::DocumentCapture() : text_(std::make_shared<std::string>()) {
+  ps_out.attach(std::make_unique<StringSink>(text_), OutputKind::file);
+}
+
+DocumentCapture::~DocumentCapture() {
+  ps_out.flush();
+  ps_out.opened = false;
+}
+
+const std::string& DocumentCapture::text() {
+  ps_out.flush();
+  return *text_;
+}
+
+void derive_default_layout() {
+  std::string paper = "a4l";
+  parse_paper(paper);
+  derive_layout();
+}
+
+std::string make_temp_folder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/quorix_test_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  return pattern;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string quorix_binary() { return QUORIX_BINARY; }
+
+std::string source_dir() { return QUORIX_SOURCE_DIR; }
+
+RunResult run_quorix(const std::string& folder, const std::vector<std::string>& args,
+                     const std::string& input) {
+  write_file(folder + "/.stdin", input);
+  std::string command = "cd " + shell_quote(folder) + " && " + shell_quote(quorix_binary());
+  for (const std::string& arg : args) command += " " + shell_quote(arg);
+  command += " < .stdin > .stdout 2> .stderr";
+  const int status = std::system(command.c_str());
+  RunResult result;
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.out = read_file(folder + "/.stdout");
+  result.err = read_file(folder + "/.stderr");
+  return result;
+}
 
 }  // namespace quorix::test

@@ -1,0 +1,111 @@
+// Truncation rods: each point of a scan is drawn as a segment from the midpoint with its
+// predecessor to the midpoint with its successor, stroked in the colour of its own z.
+#include "ps/rods.h"
+
+#include <cmath>
+#include <vector>
+
+#include "data/scan_buffer.h"
+#include "driver/settings.h"
+#include "ps/color_map.h"
+#include "ps/map.h"
+#include "ps/ps_out.h"
+#include "util/number_format.h"
+
+namespace quorix {
+namespace {
+
+// The distance whose width was written last; no distance equals the start value, so the first
+// width is always written.
+constexpr long long no_distance = -12345;
+long long last_rod_distance = no_distance;
+
+struct PagePoint {
+  long long x, y;
+};
+
+// A scan as the rods see it.
+struct ScanView {
+  const std::vector<double>& x;
+  const std::vector<double>& y;
+  const std::vector<double>& z;
+  const std::vector<unsigned char>& in_range;
+  std::size_t count;
+
+  PagePoint at(std::size_t i) const { return {map_x(x[i]), map_y(y[i])}; }
+};
+
+// Draws scan `s` with `t` as the neighbour whose points of the same index set the widths.
+bool draw_scan(const ScanView& s, const ScanView& t) {
+  const double w = settings.algorithm_TR_width;
+  const std::size_t n = s.count;
+  bool drawn = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool wanted = s.in_range[i] || (i + 1 < n && s.in_range[i + 1]) ||
+                        (i > 0 && s.in_range[i - 1]);
+    if (!wanted) continue;
+    drawn = true;
+    write_gray(gray_of_z(s.z[i]));
+
+    // Halves are integer divisions rounding toward zero.
+    const PagePoint a = s.at(i);
+    PagePoint r;
+    if (i == 0) {
+      const PagePoint b = s.at(1);
+      r = {a.x + (a.x - b.x) / 2, a.y + (a.y - b.y) / 2};
+    } else {
+      const PagePoint q = s.at(i - 1);
+      r = {(a.x + q.x) / 2, (a.y + q.y) / 2};
+    }
+
+    if (w > 0 && i < t.count) {
+      const PagePoint k = t.at(i);
+      const double dx = static_cast<double>(a.x - k.x);
+      const double dy = static_cast<double>(a.y - k.y);
+      const long long d = trunc_to_int(std::sqrt(dx * dx + dy * dy));
+      if (d != last_rod_distance) {
+        const int precision = ps_out.precision();
+        const bool fixed = ps_out.fixed();
+        ps_out.set_fixed(true);
+        ps_out.set_precision(6);
+        ps_out << w * static_cast<double>(d) << " w ";
+        ps_out.set_fixed(fixed);
+        ps_out.set_precision(precision);
+        last_rod_distance = d;
+      }
+    }
+
+    if (i + 1 < n) {
+      const PagePoint next = s.at(i + 1);
+      const PagePoint e = {(next.x + a.x) / 2, (next.y + a.y) / 2};
+      ps_out << e.x - r.x << ' ' << e.y - r.y << ' ' << r.x << ' ' << r.y << " v\n";
+    } else {
+      ps_out << 2 * (a.x - r.x) << ' ' << 2 * (a.y - r.y) << ' ' << r.x << ' ' << r.y << " v\n";
+    }
+  }
+  return drawn;
+}
+
+ScanView previous_scan(std::size_t count) {
+  const ScanBuffer& b = scan_buffer;
+  return {b.previous_x, b.previous_y, b.previous_z, b.previous_in_range, count};
+}
+
+ScanView current_scan(std::size_t count) {
+  const ScanBuffer& b = scan_buffer;
+  return {b.current_x, b.current_y, b.current_z, b.current_in_range, count};
+}
+
+}  // namespace
+
+void start_rods() { last_rod_distance = no_distance; }
+
+bool draw_rod_strip(std::size_t np, std::size_t nc) {
+  return draw_scan(previous_scan(np), current_scan(nc));
+}
+
+bool draw_final_rods(std::size_t np, std::size_t nc) {
+  return draw_scan(current_scan(nc), previous_scan(np));
+}
+
+}  // namespace quorix

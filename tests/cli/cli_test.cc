@@ -1,0 +1,190 @@
+// End to end: the built program on small files in a fresh folder.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace quorix {
+namespace {
+
+using test::run_quorix;
+
+// Two note lines and two scans of two points: one quadrangle.
+constexpr const char* small_data = "first note\nsecond note\n0 0 5\n1 0 5\n\n0 1 5\n1 1 5\n";
+
+// The document without the line that repeats the command line, which differs between runs.
+std::string without_command_line(const std::string& document) {
+  const std::size_t at = document.find("%quorixCommandLine:");
+  if (at == std::string::npos) return document;
+  return document.substr(0, at) + document.substr(document.find('\n', at) + 1);
+}
+
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = test::make_temp_folder();
+    test::write_file(folder + "/data", small_data);
+  }
+  std::string file(const std::string& name) { return test::read_file(folder + "/" + name); }
+  std::string folder;
+};
+
+TEST_F(Cli, WithoutArgumentsShowsTheUsageScreen) {
+  const auto result = run_quorix(folder, {});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("\nProgram  quorix  (version ", 0), 0u);
+  EXPECT_NE(result.err.find("  Usage:   quorix  quorix_input_file [options]\n"), std::string::npos);
+  EXPECT_NE(result.err.find("(e.g. 2;-1;4), default 7;5;15\n"), std::string::npos);
+  EXPECT_EQ(result.err.find("Elapsed time"), std::string::npos);
+}
+
+TEST_F(Cli, HelpShowsTheColourParametersInForce) {
+  const auto result = run_quorix(folder, {"-C", "3;-11;6", "-h"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.err.find("default 3;-11;6\n"), std::string::npos);
+  EXPECT_EQ(result.err.find("Elapsed time"), std::string::npos);
+}
+
+TEST_F(Cli, DrawsADocumentWithProgressAndReport) {
+  const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("Reading file data and writing gray file out.ps\n"), std::string::npos);
+  EXPECT_NE(result.err.find("Data file has 8 lines and 2 scans, max. nb of pts in one scan 2\n"),
+            std::string::npos);
+  EXPECT_NE(result.err.find("Elapsed time: "), std::string::npos);
+  EXPECT_TRUE(result.err.ends_with(" min\nProgram  quorix - end.\n")) << result.err;
+
+  const std::string ps = file("out.ps");
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0\n%%Creator: Program  quorix  by ", 0), 0u);
+  EXPECT_NE(ps.find("\n%%BoundingBox: -17 0 585 836\n%%Pages: 1\n%%Orientation: Landscape\n"),
+            std::string::npos);
+  EXPECT_NE(ps.find("\n%quorixCommandLine: quorix -i data -o out.ps\n"), std::string::npos);
+  EXPECT_NE(ps.find("\n/g {dup cF7 exch dup cF5 exch\n\tcF15 setrgbcolor}B\t% uncommented for "
+                    "COLOUR RGB map\n/g {setgray}B\t\t\t\t% uncommented for GRAY map\n"),
+            std::string::npos);
+  EXPECT_NE(ps.find("\n59611.8 0 translate 90 rotate\t\t\t\t%landscape mode\n"), std::string::npos);
+  EXPECT_NE(ps.find(" M (first notesecond note) show\n"), std::string::npos);
+  EXPECT_NE(ps.find("\n%quorix_map_begin\n.5 g 9019 6074 N 0 -4769 6777 0 0 4769 h\n\n"
+                    "%quorix_map_end\n"),
+            std::string::npos);
+  EXPECT_TRUE(ps.ends_with("\ngrestore end\nshowpage\n%eof\n"));
+}
+
+TEST_F(Cli, PortraitPaperAndColourMap) {
+  const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps", "-P", "A4", "-c", "rgb",
+                                          "-C", "-3;0;10"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("writing colour (rgb -3;0;10) file out.ps\n"), std::string::npos);
+  const std::string ps = file("out.ps");
+  EXPECT_NE(ps.find("%%Orientation: Portrait\n"), std::string::npos);
+  EXPECT_NE(ps.find("\t\t\t%uncomment the line below for landscape mode\n%84711.7 0 translate 90 "
+                    "rotate"),
+            std::string::npos);
+  EXPECT_NE(ps.find("/g {dup 1 exch sub cF3 exch dup cF0 exch\n\tcF10 setrgbcolor}B"),
+            std::string::npos);
+  EXPECT_NE(ps.find("\n% /g {setgray}B"), std::string::npos);
+}
+
+TEST_F(Cli, EveryDestinationReceivesTheSameDocument) {
+  ASSERT_EQ(run_quorix(folder, {"-i", "data", "-o", "file.ps"}).exit_code, 0);
+  const std::string expected = without_command_line(file("file.ps"));
+
+  const auto to_stdout = run_quorix(folder, {"-i", "data", "-o-"});
+  EXPECT_EQ(to_stdout.exit_code, 0);
+  EXPECT_EQ(without_command_line(to_stdout.out), expected);
+
+  const auto no_name = run_quorix(folder, {"-i", "data"});
+  EXPECT_EQ(no_name.exit_code, 0);
+  EXPECT_NE(no_name.err.find("writing gray file (null)\n"), std::string::npos);
+  EXPECT_EQ(without_command_line(no_name.out), expected);
+
+  const auto packed = run_quorix(folder, {"-i", "data", "-o", "x y.ps.gz"});
+  EXPECT_EQ(packed.exit_code, 0) << packed.err;
+  ASSERT_EQ(std::system(("gzip -dc '" + folder + "/x y.ps.gz' > '" + folder + "/unpacked'").c_str()),
+            0);
+  EXPECT_EQ(without_command_line(file("unpacked")), expected);
+
+  // Into a pipe the page is left open, and the user is asked to press Enter.
+  const auto piped = run_quorix(folder, {"-i", "data", "-o", "|cat > piped.ps"});
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(piped.out, "Whole picture drawn. Press ENTER to continue...\n");
+  std::string without_showpage = expected;
+  without_showpage.resize(expected.size() - std::string("showpage\n%eof\n").size());
+  EXPECT_EQ(without_command_line(file("piped.ps")), without_showpage);
+}
+
+TEST_F(Cli, FailedWritesEndWithExitCodeOne) {
+  const auto full = run_quorix(folder, {"-i", "data", "-o", "/dev/full"});
+  EXPECT_EQ(full.exit_code, 1);
+  EXPECT_NE(full.err.find("Problem writing to output file.\n"), std::string::npos);
+  EXPECT_NE(full.err.find("Data file has "), std::string::npos);  // the closing still ran
+
+  // A reader that goes away before the document (larger than any pipe buffer) is written.
+  std::string large = "note\nnote\n";
+  for (int scan = 0; scan < 100; ++scan) {
+    for (int point = 0; point < 100; ++point)
+      large += std::to_string(point * 0.1) + " " + std::to_string(scan * 0.1) + " " +
+               std::to_string((point * scan) % 10) + "\n";
+    large += "\n";
+  }
+  test::write_file(folder + "/large", large);
+  const auto gone = run_quorix(folder, {"-i", "large", "-o", "|true"});
+  EXPECT_EQ(gone.exit_code, 1);
+  EXPECT_NE(gone.err.find("Problem writing to output file.\n"), std::string::npos);
+  EXPECT_NE(gone.err.find("Data file has "), std::string::npos);
+
+  const auto failing = run_quorix(folder, {"-i", "data", "-o", "|cat >/dev/null; exit 3"});
+  EXPECT_EQ(failing.exit_code, 1);
+
+  const auto unwritable = run_quorix(folder, {"-i", "data", "-o", "no/such/dir.ps"});
+  EXPECT_EQ(unwritable.exit_code, 1);
+  EXPECT_NE(unwritable.err.find("Cannot write file no/such/dir.ps !\n"), std::string::npos);
+  EXPECT_EQ(unwritable.err.find("Reading file"), std::string::npos);
+}
+
+struct OptionErrorCase {
+  std::vector<std::string> args;
+  bool on_stdout;       // the scanner's reports go to standard output
+  const char* message;  // the report, after the program name where it names it
+};
+
+const OptionErrorCase option_error_cases[] = {
+    {{"-i", "data", "-q"}, true, ": illegal option -- q\n"},
+    {{"-i", "data", "-x", "1"}, true, ": option -x requires two arguments\n"},
+    {{"-i", "data", "-x1"}, true, ": option -x requires two arguments\n"},
+    {{"-i", "data", "-r", "1", "2"}, true, ": option -r requires three arguments\n"},
+    {{"-i", "data", "-tx", "1", "2"}, true, ": option -t requires four arguments\n"},
+    {{"-i"}, true, ": option -i requires an argument\n"},
+    {{"-x", "1", "2cm"}, false, "Wrong number 2cm\n"},
+    {{"-o", "x.ps"}, false, "Input data file not specified\n"},
+    {{"-i", "data", "--", "more"}, false, "Parameter more is wrong\n"},
+    {{"setup.qrx"}, false, "File setup.qrx does not exist!\n"},
+    {{"-i", "data", "-c", "x"}, false, "Available colour modes: g (gray), r (rgb)\n"},
+    {{"-i", "data", "-L", "only"}, false, "Missing label!\n"},
+    {{"-i", "data", "-a", "XY"}, false, "Autoscale option requires  xyz  combination\n"},
+    {{"-i", "data", "-P", "a3"}, false, "Required: paper size: DOS or DOSL or A4 or A4L\n"},
+    {{"-i", "data", "-R", "0"}, false, "Rod Width cannot be 0 !\n"},
+    {{"-i", "data", "-Fr"}, false, "Flush scans: Left, Right or Center\n"},
+    {{"-i", "data", "-f", "-1"}, false, "Font scale must be positive!\n"},
+    {{"-i", "data", "-z", "6", "5"}, false, "Bad boundaries of Z axis.\n"},
+    {{"-i", "nothing"}, false, "File nothing does not exist!\n"},
+};
+
+TEST_F(Cli, BadCommandLinesAreReportedOnTheirStream) {
+  for (const OptionErrorCase& c : option_error_cases) {
+    const auto result = run_quorix(folder, c.args);
+    EXPECT_EQ(result.exit_code, 1) << c.message;
+    const std::string& stream = c.on_stdout ? result.out : result.err;
+    EXPECT_TRUE(stream.ends_with(c.message)) << c.message << " got: " << stream;
+    if (c.on_stdout) {
+      EXPECT_NE(stream.find("quorix:"), std::string::npos) << stream;
+    }
+    EXPECT_EQ(result.err.find("Elapsed time"), std::string::npos) << c.message;
+    EXPECT_FALSE(test::file_exists(folder + "/x.ps")) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace quorix

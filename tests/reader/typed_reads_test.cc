@@ -1,0 +1,161 @@
+// Words, characters, quoted texts and numbers read through the reader.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "reader/setup_reader.h"
+
+namespace quorix {
+namespace {
+
+class TypedReads : public testing::Test {
+ protected:
+  void TearDown() override { reader.close(); }
+  SetupReader reader;
+};
+
+TEST_F(TypedReads, WordsAndCharactersPassOverComments) {
+  reader.open_text("#abc def\n  x !rest\n% line\n y\n");
+  std::string word;
+  reader.read_word(word);
+  EXPECT_EQ(word, "x");
+  EXPECT_EQ(reader.read_char(), 'y');
+  EXPECT_EQ(reader.line_number, 4);
+}
+
+TEST_F(TypedReads, NumbersAfterCommentLinesAndBeforeComments) {
+  reader.open_text("% first\n\n5% text\n");
+  EXPECT_EQ(reader.read_int(), 5);
+  EXPECT_EQ(reader.line_number, 3);
+  reader.end_line();
+  EXPECT_EQ(reader.line_number, 4);
+}
+
+struct RealCase {
+  const char* text;
+  double value;
+  const char* left;  // what the next word is afterwards ("" for the end)
+};
+
+constexpr RealCase real_cases[] = {
+    {"2e3 .", 2000, "."},      {".5 .", 0.5, "."},          {"1. .", 1, "."},
+    {"-1.5e-3 .", -0.0015, "."}, {"+4 .", 4, "."},          {"1e5x", 1e5, "x"},
+    {"7.25e+2", 725, ""},      {"1e-400 .", 0, "."},        {"0.1 .", 0.1, "."},
+    {"12abc", 12, "abc"},      {"3.5.5", 3.5, ".5"},        {"1E2 .", 100, "."},
+};
+
+TEST_F(TypedReads, RealsFollowTheExtractionGrammar) {
+  for (const RealCase& c : real_cases) {
+    reader.open_text(c.text);
+    EXPECT_EQ(reader.read_double(), c.value) << c.text;
+    if (*c.left != 0) {
+      std::string word;
+      reader.read_word(word);
+      EXPECT_EQ(word, c.left) << c.text;
+    } else {
+      EXPECT_TRUE(reader.at_file_end()) << c.text;
+    }
+  }
+}
+
+TEST_F(TypedReads, IntegersStopAtTheFirstCharacterThatCannotContinueThem) {
+  reader.open_text("12abc 1.5 -2147483648 +7");
+  EXPECT_EQ(reader.read_int(), 12);
+  std::string word;
+  reader.read_word(word);
+  EXPECT_EQ(word, "abc");
+  EXPECT_EQ(reader.read_int(), 1);
+  reader.read_word(word);
+  EXPECT_EQ(word, ".5");
+  EXPECT_EQ(reader.read_int(), -2147483648);
+  EXPECT_EQ(reader.read_long(), 7);
+}
+
+struct BadNumberCase {
+  const char* text;
+  bool integer;
+  const char* message;
+};
+
+const BadNumberCase bad_number_cases[] = {
+    {"\nabc 5", true, "^ERROR on line 2: found string \"abc\" instead of integer number\n$"},
+    {"x1", false, "^ERROR on line 1: found string \"x1\" instead of real number\n$"},
+    {"-abc", false, "^ERROR on line 1: found string \"-abc\" instead of real number\n$"},
+    {"1e400 2", false, "^ERROR on line 1: found string \"1e400\" instead of real number\n$"},
+    {"2147483648 ", true,
+     "^ERROR on line 1: found string \"2147483648\" instead of integer number\n$"},
+    {"  \n\n", false, "^There is an ERROR on line 3 !\n$"},
+    {"% only a comment", true, "^There is an ERROR on line 2 !\n$"},
+    {"1e", false, "^There is an ERROR on line 1 !\n$"},
+};
+
+TEST_F(TypedReads, BadNumbersAreReportedWithTheirLine) {
+  for (const BadNumberCase& c : bad_number_cases) {
+    reader.open_text(c.text);
+    if (c.integer)
+      EXPECT_EXIT(reader.read_int(), testing::ExitedWithCode(1), c.message) << c.text;
+    else
+      EXPECT_EXIT(reader.read_double(), testing::ExitedWithCode(1), c.message) << c.text;
+  }
+}
+
+TEST_F(TypedReads, PlainExtractionKnowsNoComments) {
+  reader.open_text("  7 #8");
+  double value = 0;
+  EXPECT_TRUE(reader.extract_double(value));
+  EXPECT_EQ(value, 7);
+  EXPECT_FALSE(reader.extract_double(value));
+  EXPECT_TRUE(reader.fail());
+}
+
+TEST_F(TypedReads, NumbersAcrossTheBufferEnd) {
+  // Numbers straddling every buffer boundary read whole.
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += std::to_string(i) + ".25 ";
+  reader.open_text(text);
+  for (int i = 0; i < 60000; ++i) ASSERT_EQ(reader.read_double(), i + 0.25) << i;
+}
+
+TEST_F(TypedReads, QuotedStrings) {
+  std::string text;
+  reader.open_text("\"" + std::string(300, 'q') + "\"");
+  EXPECT_EQ(reader.read_string(text, 256), 1);
+  EXPECT_EQ(text, std::string(255, 'q'));
+
+  reader.open_text("  \"two words\" next");
+  EXPECT_EQ(reader.read_string(text, 256), 0);
+  EXPECT_EQ(text, "two words");
+
+  reader.open_text("\"open to the end\nnext");
+  EXPECT_EQ(reader.read_string(text, 256), 2);
+  EXPECT_EQ(text, "open to the end");
+  EXPECT_EQ(reader.line_number, 1);  // the consumed line end is not counted
+
+  reader.open_text(R"("a\"b")");
+  EXPECT_EQ(reader.read_string(text, 256), 0);
+  EXPECT_EQ(text, "a\"b");
+
+  reader.open_text(R"("a\\"b")");  // two backslashes: the quote replaces the second
+  EXPECT_EQ(reader.read_string(text, 256), 0);
+  EXPECT_EQ(text, "a\\\"b");
+
+  reader.open_text("% comment\n plain.dat rest");
+  EXPECT_EQ(reader.read_string(text, 256), 0);
+  EXPECT_EQ(text, "plain.dat");
+}
+
+TEST_F(TypedReads, LineTexts) {
+  reader.open_text("key:   A title\r\nsecond\n");
+  std::string word;
+  reader.read_word(word);
+  EXPECT_EQ(reader.read_rest_of_line(127), "   A title");
+  EXPECT_EQ(reader.line_number, 2);
+  EXPECT_EQ(reader.read_line_start(3), "sec");
+  reader.skip_line();
+  EXPECT_EQ(reader.read_line_start(254), "");
+  EXPECT_TRUE(reader.fail());  // nothing was there to read
+}
+
+}  // namespace
+}  // namespace quorix
