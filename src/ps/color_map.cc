@@ -1,0 +1,78 @@
+// Gray values of z and their colour settings in the document.
+#include "ps/color_map.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "driver/settings.h"
+#include "ps/layout.h"
+#include "ps/ps_out.h"
+#include "util/number_format.h"
+
+namespace quorix {
+
+ColorMapping color_mapping;
+
+namespace {
+
+// The place of z in rangeZ: 0 below it (and for a z that is not a number), 1 above it, the
+// fraction of the range inside it.
+double place_in_range(double z) {
+  const Range& range = settings.rangeZ;
+  if (std::isnan(z) || z < range.from) return 0;
+  if (z > range.to) return 1;
+  // A range of one value: z equals both ends. It lies as much at the bottom as at the top of the
+  // range, so it gets the middle gray, which also keeps it apart from the values on either side.
+  if (layout.z_span == 0) return 0.5;
+  return (z - range.from) / layout.z_span;
+}
+
+// The gray formula compiled from the current text of the setting; compiled again only when the
+// text has changed since the last call.
+const ColumnFormula& gray_program(const std::string& text) {
+  std::optional<ColumnFormula>& program = color_mapping.gray_program;
+  if (!program || program->text() != text) program.emplace(text);
+  return *program;
+}
+
+}  // namespace
+
+double gray_of_z(double z) {
+  double v = place_in_range(z);
+  if (settings.gray_formula) {
+    const std::array<double, 2> columns{0, v};  // x (column 1) stands for the place in the range
+    v = gray_program(*settings.gray_formula).evaluate(columns);
+    if (v < 0) v = 0;
+    if (v > 1) v = 1;
+  }
+  // A formula may give no number (sqrt of a negative value, for one); such a value, or an
+  // overflowing range, paints like a value below the range.
+  if (std::isnan(v)) v = 0;
+  if (settings.picture_photo) v = 1 - v;
+  return v;
+}
+
+void write_gray(double v) {
+  if (std::isnan(v)) v = 0;
+  if (v >= 0 && v == color_mapping.last_gray) return;
+  color_mapping.last_gray = v;
+  if (v <= 0) {
+    ps_out << "0 g ";
+    return;
+  }
+  if (v >= 1) {
+    ps_out << "1 g ";
+    return;
+  }
+  // Rounded to four decimals first, so that "%.4g" never needs an exponent: a v below 0.00005
+  // becomes 0 and one of 0.99995 or more becomes 1.
+  const double rounded = trunc_to_int(v * 10000 + 0.5) * 0.0001;
+  char text[max_real_chars];
+  const char* end = format_real(text, text + sizeof text, rounded, false, 4);
+  std::string_view number(text, static_cast<std::size_t>(end - text));
+  if (number.starts_with("0.")) number.remove_prefix(1);
+  ps_out << number << " g ";
+}
+
+}  // namespace quorix
