@@ -46,6 +46,10 @@ class ColumnFormula {
 
   const std::string& text() const { return text_; }
 
+  /// True when the text evaluates without error and is held compiled; a text with an error is
+  /// read afresh by `evaluate_formula` at every evaluation.
+  bool is_compiled() const { return program_ != nullptr; }
+
   /// Evaluates over `columns` and sets `formula_error`.
   double evaluate(std::span<const double> columns) const;
 

@@ -1,0 +1,52 @@
+// Evaluation speed of column formulas: the evaluator that reads the text each time against the
+// compiled form, on a short and a longer formula.
+#include <array>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "formula/formula.h"
+
+namespace quorix {
+namespace {
+
+const std::string short_formula = "sqrt(abs($3))*2";
+const std::string long_formula =
+    "ifpos($1-x/2,sqrt(sqr($2)+sqr($3)),-log10(abs(z)+1e-9))*rad2deg/2+mod($4*100,360)-sinc(y)*e";
+
+/// Column values that change from one evaluation to the next, so nothing can be computed once.
+class Columns {
+ public:
+  std::array<double, 5>& next() {
+    values_[1] += 0.25;
+    values_[2] -= 0.5;
+    values_[3] += 1.5;
+    values_[4] += 0.125;
+    return values_;
+  }
+
+ private:
+  std::array<double, 5> values_{0, 0.5, -2, 16, 9};
+};
+
+void evaluate_text(benchmark::State& state, const std::string& text) {
+  Columns columns;
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_formula(&text, columns.next()));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void evaluate_compiled(benchmark::State& state, const std::string& text) {
+  const ColumnFormula formula(text);
+  if (!formula.is_compiled()) state.SkipWithError("the formula did not compile");
+  Columns columns;
+  for (auto _ : state) benchmark::DoNotOptimize(formula.evaluate(columns.next()));
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(evaluate_text, short_formula, short_formula);
+BENCHMARK_CAPTURE(evaluate_compiled, short_formula, short_formula);
+BENCHMARK_CAPTURE(evaluate_text, long_formula, long_formula);
+BENCHMARK_CAPTURE(evaluate_compiled, long_formula, long_formula);
+
+}  // namespace
+}  // namespace quorix

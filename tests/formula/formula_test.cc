@@ -1,0 +1,284 @@
+// Preparing and analysing formula texts, and the compiled formula against the text-reading
+// evaluator.
+#include "formula/formula.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace quorix {
+namespace {
+
+TEST(PrepareFormula, RemovesWhitespaceAndLowersLetters) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {" S in ( X )\t", "sin(x)"},
+      {"$1 2", "$12"},
+      {"Pi*RAD2DEG\n\v\f\r", "pi*rad2deg"},
+      {"\xC4Z_#", "\xC4z_#"},  // Only A to Z change.
+      {"", ""},
+  };
+  for (const auto& [text, prepared] : cases) {
+    std::string s(text);
+    prepare_formula(s);
+    EXPECT_EQ(s, prepared) << text;
+  }
+}
+
+TEST(PlainColumnOf, NamesOnlyABareColumnReference) {
+  const std::pair<std::string_view, int> cases[] = {
+      {"", 0},    {"x", 1},     {"y", 2},     {"z", 3},      {"$0", 0},   {"$00", 0},  {"$7", 7},
+      {"$07", 7}, {"$42", 42},  {"5", -1},    {"$123", -1},  {"$", -1},   {"$a", -1},  {"x2", -1},
+      {"xy", -1}, {"-x", -1},   {"$1+", -1},  {"(x)", -1},   {"$4x", -1},
+  };
+  EXPECT_EQ(plain_column_of(nullptr), 0);
+  for (const auto& [text, column] : cases) {
+    const std::string s(text);
+    EXPECT_EQ(plain_column_of(&s), column) << text;
+  }
+}
+
+TEST(HighestColumnOf, FindsTheHighestReference) {
+  const std::pair<std::string_view, int> cases[] = {
+      {"$7*x", 7},      {"z+exp(y)", 3}, {"pi*2", 0},    {"", 0},         {"x2+max(1)", 0},
+      {"$12+$3", 12},   {"$99", 99},     {"sin(x)", 1},  {"(y)*2", 2},    {"x+$1", 1},
+      {"$a+y", 2},      {"$123", 12},    {"$0", 0},      {"2*y", 2},      {"x_y", 2},
+  };
+  EXPECT_EQ(highest_column_of(nullptr), 0);
+  for (const auto& [text, column] : cases) {
+    const std::string s(text);
+    EXPECT_EQ(highest_column_of(&s), column) << text;
+  }
+}
+
+const std::vector<double> columns{0, 0.5, -2, 16, 9};
+
+TEST(ColumnFormula, CompilesOnlyTextsWithoutError) {
+  for (std::string_view text : {"sqrt(abs($3))*2", "x", "pow(2)3)", "-0"}) {
+    EXPECT_TRUE(ColumnFormula(std::string(text)).is_compiled()) << text;
+  }
+  for (std::string_view text : {"", "sqrt(", "2x", "$123", "foo", "pow(2)"}) {
+    EXPECT_FALSE(ColumnFormula(std::string(text)).is_compiled()) << text;
+  }
+  EXPECT_FALSE(ColumnFormula().is_compiled());
+}
+
+TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
+  ColumnFormula original("sqrt(z)+x");
+  ColumnFormula copy(original);
+  ColumnFormula assigned;
+  assigned = original;
+  ColumnFormula moved(std::move(original));
+  for (const ColumnFormula* f : {&copy, &assigned, &moved}) {
+    EXPECT_EQ(f->text(), "sqrt(z)+x");
+    EXPECT_TRUE(f->is_compiled());
+    EXPECT_EQ(f->evaluate(columns), 4.5);
+    EXPECT_EQ(formula_error, 0);
+  }
+  ColumnFormula broken("1+");
+  assigned = broken;
+  EXPECT_EQ(assigned.evaluate(columns), 0);
+  EXPECT_EQ(formula_error, 1);
+}
+
+/// Column sets the comparison runs over: ordinary values, a negative zero, values that are not
+/// finite, and the two columns of the gray mapping (so that y, z and $2 upward are missing).
+const std::vector<std::vector<double>> column_sets{
+    {0, 0.5, -2, 16, 9, 1e308, -3.25},
+    {0, -0.0, -0.0, 0, -1},
+    {0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+     -std::numeric_limits<double>::infinity(), -0.0},
+    {0, 0.75},
+};
+
+/// Equal bit for bit, any not-a-number equal to any other.
+bool same_bits(double a, double b) {
+  if (std::isnan(a) && std::isnan(b)) return true;
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+/// Evaluates a text both ways from the same generator state and reports the first difference in
+/// value, error code, compilation or the generator state left behind.
+testing::AssertionResult compiled_matches_reference(const std::string& text) {
+  const std::string draw = "random(32767)";
+  const ColumnFormula formula(text);
+  for (std::size_t set = 0; set < column_sets.size(); ++set) {
+    const std::vector<double>& values = column_sets[set];
+    seed_formula_random(12345);
+    const double expected = evaluate_formula(&text, values);
+    const int expected_error = formula_error;
+    const double expected_next = evaluate_formula(&draw, {});
+
+    seed_formula_random(12345);
+    const double value = formula.evaluate(values);
+    const int error = formula_error;
+    const double next = evaluate_formula(&draw, {});
+
+    if (!same_bits(value, expected) || error != expected_error || next != expected_next ||
+        formula.is_compiled() != (expected_error == 0)) {
+      return testing::AssertionFailure()
+             << "\"" << text << "\" over column set " << set << ": value " << value << " (reference "
+             << expected << "), error " << error << " (" << expected_error << "), next draw " << next
+             << " (" << expected_next << "), compiled " << formula.is_compiled();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(ColumnFormula, MatchesReferenceOnChosenTexts) {
+  test::reset_globals();
+  const std::string_view texts[] = {
+      "sqrt(abs($3))*2", "x", "-x", "-0", "0*-1", "x*0", "-(x)", "y+0", "0-0", "1/0", "0/0",
+      "-x/0", "z/y", "2+3*4-8/2/2", "-2*3", "+5", "1e400-1e400", "1e-400", "mod(x,0)", "mod(-1,3)",
+      "ifpos(x,random(1),srand(3))+random(2)", "srand(x*100)+random(5)*random(5)",
+      "pow(2)3)", "pow(2)+3)", "pow(y,0.5)", "sinc(x)+sgn(y)+step(z)+int(y)+round(x)",
+      "$0+$1+$2+$3+$4+$5+$6+$7+$99", "eq(x,x)", "ifno0(x,y,z)*ifneg0(y,1,2)",
+      "rad2sec*sec2rad", "log(x)+log10(y)", "(((((x)))))",
+      // Texts with errors go to the text-reading evaluator.
+      "", "1+", "2*-3", "1+2*foo", "1+2+3x", "sin(1,2)", "pow(2)", "$123", "1-2*$", "5+.",
+      "sin()", "x(1)", "0x10", ")", "(", ",", "1,2",
+  };
+  for (std::string_view text : texts) EXPECT_TRUE(compiled_matches_reference(std::string(text)));
+}
+
+/// A small deterministic maker of formula texts: mostly well formed from the grammar, with
+/// wrong argument counts, unknown names and random edits mixed in.
+class TextMaker {
+ public:
+  std::string make() {
+    std::string text = formula(0);
+    if (below(4) == 0) edit(text);
+    return text;
+  }
+
+ private:
+  unsigned below(unsigned n) {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<unsigned>(state_ >> 33) % n;
+  }
+
+  template <std::size_t n>
+  std::string_view pick(const std::string_view (&choices)[n]) {
+    return choices[below(n)];
+  }
+
+  std::string formula(int depth) {
+    std::string text;
+    if (below(5) == 0) text += below(2) != 0 ? '-' : '+';
+    text += term(depth);
+    for (unsigned n = below(depth == 0 ? 3 : 2); n > 0; --n) {
+      text += below(2) != 0 ? '+' : '-';
+      text += term(depth);
+    }
+    return text;
+  }
+
+  std::string term(int depth) {
+    std::string text = factor(depth);
+    for (unsigned n = below(2); n > 0; --n) {
+      text += below(2) != 0 ? '*' : '/';
+      text += factor(depth);
+    }
+    return text;
+  }
+
+  std::string factor(int depth) {
+    static constexpr std::string_view numbers[] = {"0", "2", "0.5", ".5", "1e3", "1.e2", "7",
+                                                   "1e400", "1e-400", "0.1", "100"};
+    static constexpr std::string_view column_names[] = {"x", "y", "z", "$1", "$0", "$4", "$12", "$99"};
+    static constexpr std::string_view constant_names[] = {"pi", "e", "rad2deg", "deg2rad", "rad2sec",
+                                                          "sec2rad"};
+    struct Function {
+      std::string_view name;
+      unsigned arity;
+    };
+    static constexpr Function functions[] = {
+        {"sin", 1},   {"cos", 1},   {"tan", 1},   {"log", 1},    {"log10", 1},  {"exp", 1},
+        {"abs", 1},   {"fabs", 1},  {"sqrt", 1},  {"sqr", 1},    {"asin", 1},   {"acos", 1},
+        {"atan", 1},  {"sinh", 1},  {"cosh", 1},  {"tanh", 1},   {"sinc", 1},   {"sgn", 1},
+        {"step", 1},  {"int", 1},   {"floor", 1}, {"ceil", 1},   {"round", 1},  {"random", 1},
+        {"srand", 1}, {"pow", 2},   {"eq", 2},    {"mod", 2},    {"ifno0", 3},  {"ifpos", 3},
+        {"ifpos0", 3}, {"ifneg", 3}, {"ifneg0", 3}, {"foo", 1},   {"pi", 1},
+    };
+    switch (below(depth < 3 ? 5 : 3)) {
+      case 0:
+        return std::string(pick(numbers));
+      case 1:
+        return std::string(pick(column_names));
+      case 2:
+        return std::string(pick(constant_names));
+      case 3:
+        return "(" + formula(depth + 1) + ")";
+      default: {
+        const Function& f = functions[below(std::size(functions))];
+        unsigned arity = f.arity;
+        if (below(20) == 0) arity = below(2) != 0 ? arity + 1 : arity - 1;
+        std::string text = std::string(f.name) + "(";
+        for (unsigned i = 0; i < arity; ++i) {
+          if (i > 0) text += ',';
+          text += formula(depth + 1);
+        }
+        return text + ")";
+      }
+    }
+  }
+
+  /// One to three deletions, insertions or replacements of characters.
+  void edit(std::string& text) {
+    static constexpr std::string_view alphabet = "()+-*/,.$0123456789exyzsq#";
+    for (unsigned n = 1 + below(3); n > 0; --n) {
+      const std::size_t at = below(static_cast<unsigned>(text.size()) + 1);
+      const char c = alphabet[below(static_cast<unsigned>(alphabet.size()))];
+      switch (below(3)) {
+        case 0:
+          if (at < text.size()) text.erase(at, 1);
+          break;
+        case 1:
+          text.insert(at, 1, c);
+          break;
+        default:
+          if (at < text.size()) text[at] = c;
+          break;
+      }
+    }
+  }
+
+  std::uint64_t state_ = 20240611;
+};
+
+TEST(ColumnFormula, MatchesReferenceOnGeneratedTexts) {
+  test::reset_globals();
+  TextMaker maker;
+  int valid = 0;
+  int invalid = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string text = maker.make();
+    ASSERT_TRUE(compiled_matches_reference(text)) << "text " << i;
+    (ColumnFormula(text).is_compiled() ? valid : invalid) += 1;
+  }
+  // Both ways of evaluating must have been exercised in earnest.
+  EXPECT_GT(valid, 1000) << invalid;
+  EXPECT_GT(invalid, 1000) << valid;
+}
+
+TEST(ColumnFormula, RefusesDeepNestingLikeTheReference) {
+  std::string deep(100000, '(');
+  deep += "x";
+  deep += std::string(100000, ')');
+  const ColumnFormula formula(deep);
+  EXPECT_FALSE(formula.is_compiled());
+  EXPECT_EQ(formula.evaluate(columns), 0);
+  EXPECT_EQ(formula_error, 5);
+  EXPECT_TRUE(compiled_matches_reference(std::string(256, '(') + "x" + std::string(256, ')')));
+}
+
+}  // namespace
+}  // namespace quorix
