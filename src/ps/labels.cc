@@ -42,9 +42,11 @@ void write_x_label() {
   ps_out << "\t\t%label X\n";
   const EscapedText label = escape_ps_text(label_size, settings.label_x, "show");
   const bool centred = !label.groups_found;
+  // A label with font switches ends with a plain show: a top-aligned show would lower its last
+  // piece alone, below the pieces shown before the switches.
   ps_out << rel_page_x(centred ? 0.5 : label.relative_x) << ' ' << rel_page_y(k)
          << " (m) stringwidth pop neg add M (" << label.text
-         << (centred ? ") CshowTopAlign\n" : ") showTopAlign\n");
+         << (centred ? ") CshowTopAlign\n" : ") show\n");
 }
 
 void write_y_label() {
