@@ -177,52 +177,53 @@ std::optional<CompiledFormula> CompiledFormula::compile(std::string_view text) {
 }
 
 double CompiledFormula::run(std::span<const double> columns) const {
-  double stack[formula_stack_capacity];
-  double* top = stack;  // Just past the topmost value.
+  // The topmost value lives in `top`, a register, and only the values below it in memory, so that
+  // a chain of operations on one value (a column, a function, a factor) never waits for memory.
+  // The first push stores the initial 0, which nothing reads.
+  double below[formula_stack_capacity + 1];
+  double* rest = below;  // Just past the value under `top`.
+  double top = 0;
   for (const FormulaInstruction& in : code_) {
     switch (in.op) {
       case FormulaOp::constant:
-        *top++ = in.value;
+        *rest++ = top;
+        top = in.value;
         break;
       case FormulaOp::column:
-        *top++ = in.column < columns.size() ? columns[in.column] : 0.0;
+        *rest++ = top;
+        top = in.column < columns.size() ? columns[in.column] : 0.0;
         break;
       case FormulaOp::negate:
-        top[-1] = -top[-1];
+        top = -top;
         break;
       case FormulaOp::plus_zero:
-        top[-1] = 0.0 + top[-1];
+        top = 0.0 + top;
         break;
       case FormulaOp::add:
-        --top;
-        top[-1] = top[-1] + top[0];
+        top = *--rest + top;
         break;
       case FormulaOp::subtract:
-        --top;
-        top[-1] = top[-1] - top[0];
+        top = *--rest - top;
         break;
       case FormulaOp::multiply:
-        --top;
-        top[-1] = top[-1] * top[0];
+        top = *--rest * top;
         break;
       case FormulaOp::divide:
-        --top;
-        top[-1] = divide_formula(top[-1], top[0]);
+        top = divide_formula(*--rest, top);
         break;
       case FormulaOp::call1:
-        top[-1] = in.one(top[-1]);
+        top = in.one(top);
         break;
       case FormulaOp::call2:
-        --top;
-        top[-1] = in.two(top[-1], top[0]);
+        top = in.two(*--rest, top);
         break;
       case FormulaOp::call3:
-        top -= 2;
-        top[-1] = in.three(top[-1], top[0], top[1]);
+        rest -= 2;
+        top = in.three(rest[0], rest[1], top);
         break;
     }
   }
-  return stack[0];
+  return top;
 }
 
 }  // namespace quorix

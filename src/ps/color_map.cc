@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cmath>
-#include <string_view>
+#include <cstring>
 
 #include "driver/settings.h"
 #include "ps/layout.h"
@@ -66,13 +66,26 @@ void write_gray(double v) {
     return;
   }
   // Rounded to four decimals first, so that "%.4g" never needs an exponent: a v below 0.00005
-  // becomes 0 and one of 0.99995 or more becomes 1.
-  const double rounded = trunc_to_int(v * 10000 + 0.5) * 0.0001;
-  char text[max_real_chars];
-  const char* end = format_real(text, text + sizeof text, rounded, false, 4);
-  std::string_view number(text, static_cast<std::size_t>(end - text));
-  if (number.starts_with("0.")) number.remove_prefix(1);
-  ps_out << number << " g ";
+  // becomes 0 and one of 0.99995 or more becomes 1. "%.4g" of n / 10000 is then "0." and the four
+  // digits of n without their trailing zeros, written here digit by digit; the leading 0 is left
+  // out.
+  const int n = trunc_to_int(v * 10000 + 0.5);
+  if (n <= 0) {
+    ps_out << "0 g ";
+    return;
+  }
+  if (n >= 10000) {
+    ps_out << "1 g ";
+    return;
+  }
+  char* const text = ps_out.claim(8);
+  text[0] = '.';
+  std::memcpy(text + 1, digit_pairs + n / 100 * 2, 2);
+  std::memcpy(text + 3, digit_pairs + n % 100 * 2, 2);
+  char* end = text + 5;
+  while (end[-1] == '0') --end;
+  std::memcpy(end, " g ", 3);
+  ps_out.commit(end + 3);
 }
 
 }  // namespace quorix

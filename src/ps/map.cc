@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 #include "data/scan_buffer.h"
 #include "driver/settings.h"
@@ -13,11 +14,48 @@
 #include "ps/ps_out.h"
 #include "ps/rods.h"
 #include "reader/setup_reader.h"
+#include "util/console.h"
 #include "util/number_format.h"
 #include "util/platform.h"
 
 namespace quorix {
+
+PageScans page_scans;
+
 namespace {
+
+// Longest quadrangle line: eight integers and the operators between them.
+constexpr std::size_t quadrangle_line_room = 8 * max_integer_chars + 16;
+
+// The page arrays keep the capacity of the scan buffers, so that every index the strips and rods
+// may read has an element.
+void fit_page_scans() {
+  const std::size_t capacity = scan_buffer.capacity;
+  if (page_scans.current.size() >= capacity && page_scans.previous.size() >= capacity) return;
+  try {
+    page_scans.current.resize(capacity);
+    page_scans.previous.resize(capacity);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Not enough memory, sorry.\n";
+    close_map();
+    exit_program(1);
+  }
+}
+
+// Marks the current scan's points in range and maps them to the page.
+void mark_current_scan(std::size_t count) {
+  mark_in_range(count);
+  fit_page_scans();
+  const ScanBuffer& b = scan_buffer;
+  PagePoint* page = page_scans.current.data();
+  for (std::size_t i = 0; i < count; ++i) page[i] = map_point(b.current_x[i], b.current_y[i]);
+}
+
+// Hands the in-range flags and page points of the current scan to the previous one.
+void keep_current_marks(std::size_t count) {
+  copy_current_flags_to_previous(count);
+  std::copy_n(page_scans.current.begin(), count, page_scans.previous.begin());
+}
 
 bool output_is_pipe() {
   const auto& name = settings.output_ps_file;
@@ -59,28 +97,38 @@ int map_x(double x) { return trunc_to_int(page_x(x)); }
 int map_y(double y) { return trunc_to_int(page_y(y)); }
 
 bool draw_grid_strip(std::size_t np, std::size_t nc, bool& gave_up) {
-  const ScanBuffer& b = scan_buffer;
+  const ScanBuffer& scans = scan_buffer;
+  const PagePoint* const previous = page_scans.previous.data();
+  const PagePoint* const current = page_scans.current.data();
   const bool compact = settings.try_reduce_size;
   bool drawn = false;
   std::size_t i, j;
   align(np, nc, i, j);
   for (; i + 1 < np && j + 1 < nc; ++i, ++j) {
-    if (!b.previous_in_range[i] && !b.previous_in_range[i + 1] && !b.current_in_range[j] &&
-        !b.current_in_range[j + 1])
+    if (!scans.previous_in_range[i] && !scans.previous_in_range[i + 1] &&
+        !scans.current_in_range[j] && !scans.current_in_range[j + 1])
       continue;
     drawn = true;
-    const double v = gray_of_z(
-        (b.previous_z[i] + b.previous_z[i + 1] + b.current_z[j] + b.current_z[j + 1]) * 0.25);
-    const long long ax = map_x(b.previous_x[i]), ay = map_y(b.previous_y[i]);
-    const long long bx = map_x(b.current_x[j]), by = map_y(b.current_y[j]);
-    const long long dx = map_x(b.current_x[j + 1]), dy = map_y(b.current_y[j + 1]);
-    const long long ex = map_x(b.previous_x[i + 1]), ey = map_y(b.previous_y[i + 1]);
+    const double v = gray_of_z((scans.previous_z[i] + scans.previous_z[i + 1] +
+                                scans.current_z[j] + scans.current_z[j + 1]) *
+                               0.25);
+    // Corners A = P[i], B = C[j], D = C[j + 1], E = P[i + 1]. A side is the difference of two
+    // 32-bit coordinates, which needs 64 bits.
+    const PagePoint a = previous[i], b = current[j], d = current[j + 1], e = previous[i + 1];
+    const auto side = [](int to, int from) { return static_cast<long long>(to) - from; };
+    const long long ax = a.x, ay = a.y;
+    const long long ab_x = side(b.x, a.x), ab_y = side(b.y, a.y);
+    const long long bd_x = side(d.x, b.x), bd_y = side(d.y, b.y);
+    const long long de_x = side(e.x, d.x), de_y = side(e.y, d.y);
     if (compact) {
-      emit_compact(Quadrangle{ax, ay, bx - ax, by - ay, dx - bx, dy - by, ex - dx, ey - dy}, v);
+      emit_compact(Quadrangle{ax, ay, ab_x, ab_y, bd_x, bd_y, de_x, de_y}, v);
     } else {
       write_gray(v);
-      ps_out << ax << ' ' << ay << " N " << ex - dx << ' ' << ey - dy << ' ' << dx - bx << ' '
-             << dy - by << ' ' << bx - ax << ' ' << by - ay << " h\n";
+      // "Ax Ay N DEx DEy BDx BDy ABx ABy h": the moves from the top of the stack down.
+      ClaimedText line{ps_out.claim(quadrangle_line_room)};
+      line << ax << ' ' << ay << " N " << de_x << ' ' << de_y << ' ' << bd_x << ' ' << bd_y << ' '
+           << ab_x << ' ' << ab_y << " h\n";
+      ps_out.commit(line.out);
     }
     if (ps_out.check_output() == OutputState::give_up) {
       std::cerr << "Too much output problems (disk full? disk quota exceeded?) Terminating.\n";
@@ -120,8 +168,8 @@ void draw_map() {
     if (!more) break;
     b.max_scan_points = std::max<std::uint64_t>(b.max_scan_points, np);
     copy_current_to_previous(np);
-    mark_in_range(np);
-    copy_current_flags_to_previous(np);
+    mark_current_scan(np);
+    keep_current_marks(np);
 
     bool have_previous = false;
     for (;;) {
@@ -140,12 +188,12 @@ void draw_map() {
         restart = true;
         break;
       }
-      mark_in_range(nc);
+      mark_current_scan(nc);
       b.max_scan_points = std::max<std::uint64_t>(b.max_scan_points, nc);
       bool gave_up = false;
       const bool drawn = rods ? draw_rod_strip(np, nc) : draw_grid_strip(np, nc, gave_up);
       if (gave_up) break;
-      copy_current_flags_to_previous(nc);
+      keep_current_marks(nc);
       if (drawn) ps_out << "\n";
       if (pipe) ps_out.flush();
     }

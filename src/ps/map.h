@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace quorix {
 
@@ -13,6 +14,23 @@ struct Quadrangle {
   long long bd_x, bd_y;
   long long de_x, de_y;
 };
+
+/// A point on the page as the map writes it: integer coordinates in page units.
+struct PagePoint {
+  int x;
+  int y;
+};
+
+/// The page points of the two scans. A scan's points are mapped once, when it is marked in range,
+/// and move to the previous scan together with the in-range flags; the strips then read them
+/// instead of mapping every corner of every quadrangle again.
+struct PageScans {
+  std::vector<PagePoint> previous;
+  std::vector<PagePoint> current;
+};
+
+/// The one instance.
+extern PageScans page_scans;
 
 /// Writes the map prefix, reads and draws every strip until the data end, the user stops or
 /// writing fails for good, then finishes the map form and runs the closing.
@@ -26,5 +44,7 @@ bool draw_grid_strip(std::size_t np, std::size_t nc, bool& gave_up);
 int map_x(double x);
 /// The page y of a data y as the map writes it.
 int map_y(double y);
+/// The page point of a data point as the map writes it.
+inline PagePoint map_point(double x, double y) { return {map_x(x), map_y(y)}; }
 
 }  // namespace quorix

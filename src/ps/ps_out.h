@@ -73,6 +73,16 @@ class PsOut {
     return *this;
   }
 
+  /// Room for `size` more characters at the end of the buffer (flushing first when needed); the
+  /// text written there counts once `commit` is given its end. For lines of known longest length
+  /// that are written piece by piece without a check per piece.
+  char* claim(std::size_t size) {
+    reserve(size);
+    return buffer_.get() + used_;
+  }
+  /// Takes the text written from `claim`'s position up to `end`.
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
   /// Selects fixed (true) or general (false) notation for reals.
   void set_fixed(bool fixed) { fixed_ = fixed; }
   bool fixed() const { return fixed_; }
@@ -119,5 +129,27 @@ class PsOut {
 
 /// The one instance.
 extern PsOut ps_out;
+
+/// Text written into room that `PsOut::claim` gave; the caller claims enough for all its pieces
+/// and commits `out` at the end.
+struct ClaimedText {
+  char* out;
+
+  ClaimedText& operator<<(std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    return *this;
+  }
+  ClaimedText& operator<<(const char* text) { return *this << std::string_view(text); }
+  ClaimedText& operator<<(char c) {
+    *out++ = c;
+    return *this;
+  }
+  ClaimedText& operator<<(long long value) {
+    out = format_integer(out, out + max_integer_chars, value);
+    return *this;
+  }
+  ClaimedText& operator<<(int value) { return *this << static_cast<long long>(value); }
+};
 
 }  // namespace quorix

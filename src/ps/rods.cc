@@ -20,10 +20,6 @@ namespace {
 constexpr long long no_distance = -12345;
 long long last_rod_distance = no_distance;
 
-struct PagePoint {
-  long long x, y;
-};
-
 // A scan as the rods see it.
 struct ScanView {
   const std::vector<double>& x;
@@ -31,9 +27,13 @@ struct ScanView {
   const std::vector<double>& z;
   const std::vector<unsigned char>& in_range;
   std::size_t count;
+  const PagePoint* page;  ///< The scan's page points when they are at hand, else nullptr.
 
-  PagePoint at(std::size_t i) const { return {map_x(x[i]), map_y(y[i])}; }
+  PagePoint at(std::size_t i) const { return page != nullptr ? page[i] : map_point(x[i], y[i]); }
 };
+
+// Longest rod line: four integers and the operators between them.
+constexpr std::size_t rod_line_room = 4 * max_integer_chars + 8;
 
 // Draws scan `s` with `t` as the neighbour whose points of the same index set the widths.
 bool draw_scan(const ScanView& s, const ScanView& t) {
@@ -47,21 +47,24 @@ bool draw_scan(const ScanView& s, const ScanView& t) {
     drawn = true;
     write_gray(gray_of_z(s.z[i]));
 
-    // Halves are integer divisions rounding toward zero.
+    // Halves are integer divisions rounding toward zero; sums and differences of two 32-bit
+    // coordinates need 64 bits.
     const PagePoint a = s.at(i);
-    PagePoint r;
+    long long rx, ry;
     if (i == 0) {
       const PagePoint b = s.at(1);
-      r = {a.x + (a.x - b.x) / 2, a.y + (a.y - b.y) / 2};
+      rx = a.x + (static_cast<long long>(a.x) - b.x) / 2;
+      ry = a.y + (static_cast<long long>(a.y) - b.y) / 2;
     } else {
       const PagePoint q = s.at(i - 1);
-      r = {(a.x + q.x) / 2, (a.y + q.y) / 2};
+      rx = (static_cast<long long>(a.x) + q.x) / 2;
+      ry = (static_cast<long long>(a.y) + q.y) / 2;
     }
 
     if (w > 0 && i < t.count) {
       const PagePoint k = t.at(i);
-      const double dx = static_cast<double>(a.x - k.x);
-      const double dy = static_cast<double>(a.y - k.y);
+      const double dx = static_cast<double>(static_cast<long long>(a.x) - k.x);
+      const double dy = static_cast<double>(static_cast<long long>(a.y) - k.y);
       const long long d = trunc_to_int(std::sqrt(dx * dx + dy * dy));
       if (d != last_rod_distance) {
         const int precision = ps_out.precision();
@@ -75,25 +78,31 @@ bool draw_scan(const ScanView& s, const ScanView& t) {
       }
     }
 
+    // The rod: its length along the scan, then its start.
+    long long lx, ly;
     if (i + 1 < n) {
       const PagePoint next = s.at(i + 1);
-      const PagePoint e = {(next.x + a.x) / 2, (next.y + a.y) / 2};
-      ps_out << e.x - r.x << ' ' << e.y - r.y << ' ' << r.x << ' ' << r.y << " v\n";
+      lx = (static_cast<long long>(next.x) + a.x) / 2 - rx;
+      ly = (static_cast<long long>(next.y) + a.y) / 2 - ry;
     } else {
-      ps_out << 2 * (a.x - r.x) << ' ' << 2 * (a.y - r.y) << ' ' << r.x << ' ' << r.y << " v\n";
+      lx = 2 * (a.x - rx);
+      ly = 2 * (a.y - ry);
     }
+    ClaimedText line{ps_out.claim(rod_line_room)};
+    line << lx << ' ' << ly << ' ' << rx << ' ' << ry << " v\n";
+    ps_out.commit(line.out);
   }
   return drawn;
 }
 
 ScanView previous_scan(std::size_t count) {
   const ScanBuffer& b = scan_buffer;
-  return {b.previous_x, b.previous_y, b.previous_z, b.previous_in_range, count};
+  return {b.previous_x, b.previous_y, b.previous_z, b.previous_in_range, count, nullptr};
 }
 
 ScanView current_scan(std::size_t count) {
   const ScanBuffer& b = scan_buffer;
-  return {b.current_x, b.current_y, b.current_z, b.current_in_range, count};
+  return {b.current_x, b.current_y, b.current_z, b.current_in_range, count, nullptr};
 }
 
 }  // namespace
@@ -101,11 +110,18 @@ ScanView current_scan(std::size_t count) {
 void start_rods() { last_rod_distance = no_distance; }
 
 bool draw_rod_strip(std::size_t np, std::size_t nc) {
-  return draw_scan(previous_scan(np), current_scan(nc));
+  ScanView previous = previous_scan(np);
+  ScanView current = current_scan(nc);
+  previous.page = page_scans.previous.data();
+  current.page = page_scans.current.data();
+  return draw_scan(previous, current);
 }
 
 bool draw_final_rods(std::size_t np, std::size_t nc) {
-  return draw_scan(current_scan(nc), previous_scan(np));
+  // The previous page points already belong to the current scan: the neighbour is mapped here.
+  ScanView current = current_scan(nc);
+  current.page = page_scans.current.data();
+  return draw_scan(current, previous_scan(np));
 }
 
 }  // namespace quorix

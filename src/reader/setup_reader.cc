@@ -129,7 +129,7 @@ std::size_t SetupReader::ensure(std::size_t count) {
   return end_ - pos_;
 }
 
-void SetupReader::skip_whitespace() {
+void SetupReader::skip_whitespace_run() {
   for (;;) {
     while (pos_ < end_) {
       const char c = buffer_[pos_];
@@ -141,7 +141,7 @@ void SetupReader::skip_whitespace() {
   }
 }
 
-bool SetupReader::at_line_end() {
+bool SetupReader::at_line_end_after_blanks() {
   for (;;) {
     const int c = peek();
     if (c == '\n') return true;
@@ -175,7 +175,7 @@ void SetupReader::ignore_line(std::size_t limit) {
   }
 }
 
-void SetupReader::skip_line() {
+void SetupReader::skip_rest_of_line() {
   if (fail_) report_read_error();
   ignore_line(line_skip_limit);
   ++line_number;

@@ -69,14 +69,30 @@ class SetupReader {
   // --- Lines and comments ---
 
   /// Consumes white space including line ends, counting them. Stops quietly at the end.
-  void skip_whitespace();
+  void skip_whitespace() {
+    if (pos_ == end_ || is_space(static_cast<unsigned char>(buffer_[pos_]))) skip_whitespace_run();
+  }
   /// Consumes blanks of this line; true when a line end follows (it stays unread).
-  bool at_line_end();
+  bool at_line_end() {
+    for (; pos_ < end_; ++pos_) {  // the blanks in the buffer, then the answer
+      const char c = buffer_[pos_];
+      if (c == '\n') return true;
+      if (!is_space(static_cast<unsigned char>(c))) return false;
+    }
+    return at_line_end_after_blanks();
+  }
   /// `skip_whitespace`, then whether the end of the data has been reached.
   bool at_file_end();
   /// Discards the rest of the line (at most 32535 characters, up to and including the line end)
   /// and counts it. Reports a read error when the reader has already failed.
-  void skip_line();
+  void skip_line() {
+    if (!fail_ && pos_ < end_ && buffer_[pos_] == '\n') {  // nothing left on the line
+      ++pos_;
+      ++line_number;
+      return;
+    }
+    skip_rest_of_line();
+  }
   /// Requires that only blanks or a comment remain on the line, then as `skip_line`.
   void end_line();
   /// Skips white space, blank lines and whole comment lines.
@@ -108,10 +124,19 @@ class SetupReader {
   /// A long integer; reports anything else.
   long read_long();
   /// A real; reports anything else.
-  double read_double();
+  double read_double() {
+    skip_whitespace();
+    double value = 0;
+    if (!eof_ && extract_real_quickly(value)) return value;
+    return read_number<double>(false);
+  }
   /// The plain formatted extraction of a real: skips white space, knows no comments. False (with
   /// the fail flag) when no real could be read.
-  bool extract_double(double& value);
+  bool extract_double(double& value) {
+    skip_whitespace();
+    long long unused = 0;
+    return extract_real_quickly(value) || extract_number(false, value, unused);
+  }
   /// The rest of the line as it stands (at most `keep` characters are kept, one carriage return
   /// before the line end is dropped), then `end_line`.
   std::string read_rest_of_line(std::size_t keep);
@@ -123,6 +148,12 @@ class SetupReader {
   static constexpr std::size_t default_word_keep = 65536;
 
  private:
+  /// `skip_whitespace` once white space (or the end of the buffer) is next.
+  void skip_whitespace_run();
+  /// `at_line_end` once the end of the buffer is next.
+  bool at_line_end_after_blanks();
+  /// `skip_line` beyond its quick case.
+  void skip_rest_of_line();
   /// Makes more characters available at pos_; false (and the end flag) at the end of the data.
   bool refill();
   /// Makes sure `count` characters are available from pos_ if the data has them (and the buffer
@@ -133,6 +164,9 @@ class SetupReader {
   /// Extracts a number per the formatted-extraction grammar; `integer` allows no point or
   /// exponent. On failure the text consumed is left in `failed_text_`.
   bool extract_number(bool integer, double& real, long long& whole);
+  /// The quick path of real extraction: true with the value when the number's whole text is in
+  /// the buffer and converts exactly; false, with nothing consumed, otherwise.
+  bool extract_real_quickly(double& value);
   /// The failing word for an "instead of ... number" report.
   std::string offending_word();
   [[noreturn]] void report_not_number(const char* kind);

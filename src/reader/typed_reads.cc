@@ -5,8 +5,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <limits>
 
 #include "util/console.h"
@@ -59,7 +61,69 @@ bool convert_integer(std::string_view text, long long& value) {
   return true;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int largest_exact_power = 22;
+static_assert(std::size(exact_powers_of_ten) == largest_exact_power + 1);
+
 }  // namespace
+
+// The quick path of real extraction, for the text an instrument writes: the whole number lies in
+// the buffer, followed by some other character, and a single exact operation gives its value. A
+// mantissa of at most 2^53 times or divided by a power of ten that a double holds exactly rounds
+// once, correctly, so the value equals the one from_chars gives. Anything else (a number at the
+// end of the buffer, a long mantissa, a large exponent, a text that is no number) is left to the
+// general path below, and nothing has been consumed.
+bool SetupReader::extract_real_quickly(double& value) {
+  const char* const first = buffer_.get() + pos_;
+  const char* const last = buffer_.get() + end_;
+  const auto digit_at = [last](const char* q) {
+    return q < last && static_cast<unsigned char>(*q - '0') < 10;
+  };
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (p < last && (*p == '+' || *p == '-')) ++p;
+
+  // Digits before and after the point make one integer, exact while there are at most 19 of them
+  // (beyond, it wraps harmlessly and is not used).
+  std::uint64_t mantissa = 0;
+  const char* const integer_start = p;
+  for (; digit_at(p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  std::size_t digits = static_cast<std::size_t>(p - integer_start);
+  long power = 0;
+  if (p < last && *p == '.') {
+    const char* const fraction_start = ++p;
+    for (; digit_at(p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    power = -(p - fraction_start);
+    digits += static_cast<std::size_t>(p - fraction_start);
+  }
+  if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return false;
+  if (p < last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool exponent_negative = p < last && *p == '-';
+    if (p < last && (*p == '+' || *p == '-')) ++p;
+    const char* const exponent_start = p;
+    long exponent = 0;
+    for (; digit_at(p) && p - exponent_start < 4; ++p) exponent = exponent * 10 + (*p - '0');
+    if (p == exponent_start || digit_at(p)) return false;  // no digits, or too many for here
+    power += exponent_negative ? -exponent : exponent;
+  }
+  if (p == last) return false;  // the text might go on in data not yet read
+
+  double result = static_cast<double>(mantissa);
+  if (power > 0 && mantissa != 0) {
+    if (power > largest_exact_power) return false;
+    result *= exact_powers_of_ten[power];
+  } else if (power < 0 && mantissa != 0) {
+    if (power < -largest_exact_power) return false;
+    result /= exact_powers_of_ten[-power];
+  }
+  value = negative ? -result : result;
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  return true;
+}
 
 bool SetupReader::extract_number(bool integer, double& real, long long& whole) {
   failed_text_.clear();
@@ -175,13 +239,7 @@ int SetupReader::read_int() { return read_number<int>(true); }
 
 long SetupReader::read_long() { return read_number<long>(true); }
 
-double SetupReader::read_double() { return read_number<double>(false); }
-
-bool SetupReader::extract_double(double& value) {
-  skip_whitespace();
-  long long unused = 0;
-  return extract_number(false, value, unused);
-}
+template double SetupReader::read_number<double>(bool integer);
 
 void SetupReader::read_word(std::string& word, std::size_t keep) {
   if (eof_) report_read_error();

@@ -2,12 +2,16 @@
 #include "ps/color_map.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "driver/settings.h"
+#include "util/number_format.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -46,6 +50,31 @@ TEST_P(WriteGray, WritesAtMostFourDecimalsWithoutLeadingZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WriteGray, testing::ValuesIn(gray_texts));
+
+// The gray text is printf's "%.4g" of the value rounded to four decimals, without the leading 0
+// of "0.": checked against libc for every four-decimal value and for values between them.
+TEST_F(ColorMap, GrayTextIsPrintfsFourDigits) {
+  test::DocumentCapture document;
+  std::string expected;
+  for (int n = 0; n <= 10000; ++n) {
+    for (double offset : {-0.49, 0.0, 0.3}) {
+      const double v = (n + offset) / 10000;
+      if (v == color_mapping.last_gray) continue;
+      write_gray(v);
+      char text[32];
+      if (v <= 0) {
+        std::snprintf(text, sizeof text, "0");
+      } else if (v >= 1) {
+        std::snprintf(text, sizeof text, "1");
+      } else {
+        std::snprintf(text, sizeof text, "%.4g", trunc_to_int(v * 10000 + 0.5) * 0.0001);
+      }
+      const std::string_view number(text);
+      expected += std::string(number.starts_with("0.") ? number.substr(1) : number) + " g ";
+    }
+  }
+  EXPECT_EQ(document.text(), expected);
+}
 
 TEST_F(ColorMap, SkipsRepeatsButAlwaysWritesNegativeValues) {
   test::DocumentCapture document;

@@ -1,6 +1,11 @@
 // Words, characters, quoted texts and numbers read through the reader.
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +120,51 @@ TEST_F(TypedReads, NumbersAcrossTheBufferEnd) {
   for (int i = 0; i < 60000; ++i) text += std::to_string(i) + ".25 ";
   reader.open_text(text);
   for (int i = 0; i < 60000; ++i) ASSERT_EQ(reader.read_double(), i + 0.25) << i;
+}
+
+// Texts of reals: hard cases of rounding and range, then printf's shapes of random values and
+// random digit strings with exponents.
+std::vector<std::string> real_texts() {
+  std::vector<std::string> texts = {
+      "0", "-0", "+0.0", "9007199254740992", "9007199254740993", "18014398509481985", "1e22",
+      "1e23", "-1e-22", "123456789012345678901234567890", "0.1e-5", "00000.000001", "4.9e-324",
+      "1.7976931348623157e308", "3.0000000000000000000001", "9999999999999999999",
+      "0.30000000000000004", "2.2250738585072014e-308", "123e-25", "5e-22", ".1234567890123456789"};
+  std::mt19937_64 random(2026);
+  char text[80];
+  for (int i = 0; i < 60000; ++i) {
+    const auto mantissa = static_cast<double>(random() >> 11);
+    const double value = std::ldexp(mantissa, static_cast<int>(random() % 80) - 90);
+    const int digits = static_cast<int>(random() % 18);
+    const unsigned long long whole = random() % 100000;
+    const unsigned long long fraction = random() >> (random() % 64);
+    const int exponent = static_cast<int>(random() % 60) - 30;
+    switch (random() % 4) {
+      case 0: std::snprintf(text, sizeof text, "%.*g", digits + 1, value); break;
+      case 1: std::snprintf(text, sizeof text, "%.*f", digits, value * 1e6); break;
+      case 2: std::snprintf(text, sizeof text, "%+.*E", digits, -value); break;
+      default: std::snprintf(text, sizeof text, "%llu.%llue%d", whole, fraction, exponent);
+    }
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// Every real read from data must be the correctly rounded value of its text, bit for bit what
+// std::from_chars gives, whether the text is short enough for the quick path or not, and wherever
+// it falls in the buffer.
+TEST_F(TypedReads, RealsAreCorrectlyRounded) {
+  const std::vector<std::string> texts = real_texts();
+  std::string data;
+  for (const std::string& t : texts) data += t + (data.size() % 3 == 0 ? "\n" : " ");
+  reader.open_text(data);
+  for (const std::string& t : texts) {
+    double expected = 0;
+    std::from_chars(t.data() + (t[0] == '+'), t.data() + t.size(), expected);
+    const double value = reader.read_double();
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << t << " gave " << value;
+  }
+  EXPECT_TRUE(reader.at_file_end());
 }
 
 TEST_F(TypedReads, QuotedStrings) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,23 @@ TEST(FormatReal, MatchesPrintfInBothNotations) {
       std::snprintf(expected, sizeof expected, "%.*f", precision, value);
       EXPECT_EQ(real_text(value, true, precision), expected) << value << " %f " << precision;
     }
+  }
+}
+
+TEST(FormatInteger, MatchesPrintf) {
+  std::vector<long long> values = {LLONG_MIN, LLONG_MAX, INT_MIN, INT_MAX, 0};
+  for (long long power = 1; power <= 1000000; power *= 10) {
+    for (long long v : {power - 1, power, power + 1, 2 * power + 7}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  for (long long v = -1000; v <= 1000; ++v) values.push_back(v * 97);
+  for (long long v : values) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%lld", v);
+    char text[max_integer_chars];
+    EXPECT_EQ(std::string(text, format_integer(text, text + sizeof text, v)), expected) << v;
   }
 }
 

@@ -1,0 +1,78 @@
+// Speed of the data path into memory: reals read through the reader, and whole points read with
+// read_point (plain columns and a z formula), over text written as an instrument writes it.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "formula/column_spec.h"
+#include "reader/setup_reader.h"
+
+namespace quorix {
+namespace {
+
+constexpr int lines = 100000;
+
+/// Lines of three "%.6g" numbers, scans of 1000 lines separated by a blank line.
+const std::string& instrument_text() {
+  static const std::string text = [] {
+    std::string t;
+    char line[96];
+    for (int i = 0; i < lines; ++i) {
+      const double x = (i % 1000) * 0.01001, y = (i / 1000) * 0.1;
+      std::snprintf(line, sizeof line, "%.6g %.6g %.6g\n", x, y, 5 + 4 * std::sin(x) * std::cos(y));
+      t += line;
+      if (i % 1000 == 999) t += '\n';
+    }
+    return t;
+  }();
+  return text;
+}
+
+/// Reads every real of the text with read_double, starting again at its end.
+void read_reals(benchmark::State& state) {
+  SetupReader reader;
+  const std::string& text = instrument_text();
+  reader.open_text(text);
+  for (auto _ : state) {
+    if (reader.at_file_end()) {
+      state.PauseTiming();
+      reader.open_text(text);
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(reader.read_double());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()) / (3 * lines));
+}
+BENCHMARK(read_reals);
+
+/// Reads points with read_point as the scan reader does, with the given z source.
+void read_points(benchmark::State& state, const char* z_source) {
+  column_spec = ColumnSpec{};
+  set_column_source(z_source, 3);
+  SetupReader reader;
+  const std::string& text = instrument_text();
+  reader.open_text(text);
+  double x = 0, y = 0, z = 0;
+  for (auto _ : state) {
+    while (reader.at_line_end()) reader.skip_line();  // the blank line between scans
+    if (reader.eof()) {
+      state.PauseTiming();
+      reader.open_text(text);
+      state.ResumeTiming();
+    }
+    column_spec.point_countdown = 1;
+    benchmark::DoNotOptimize(read_point(x, y, z, reader, true));
+    benchmark::DoNotOptimize(z);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()) / lines);
+  column_spec = ColumnSpec{};
+}
+BENCHMARK_CAPTURE(read_points, columns, "z");
+BENCHMARK_CAPTURE(read_points, z_formula, "sqrt(abs($3))*2");
+
+}  // namespace
+}  // namespace quorix
