@@ -1,6 +1,7 @@
 // The map: the strips of quadrangles (or rods) between consecutive scans, streamed scan by scan.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Quadrangle {
 struct PagePoint {
   int x;
   int y;
+  /// False for a data point whose x or y is not a finite number: it has no place on the page
+  /// (its coordinates saturate), so no quadrangle or rod that needs it is drawn.
+  bool on_page = true;
 };
 
 /// The page points of the two scans. A scan's points are mapped once, when it is marked in range,
@@ -45,6 +49,8 @@ int map_x(double x);
 /// The page y of a data y as the map writes it.
 int map_y(double y);
 /// The page point of a data point as the map writes it.
-inline PagePoint map_point(double x, double y) { return {map_x(x), map_y(y)}; }
+inline PagePoint map_point(double x, double y) {
+  return {map_x(x), map_y(y), std::isfinite(x) && std::isfinite(y)};
+}
 
 }  // namespace quorix

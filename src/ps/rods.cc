@@ -44,25 +44,29 @@ bool draw_scan(const ScanView& s, const ScanView& t) {
     const bool wanted = s.in_range[i] || (i + 1 < n && s.in_range[i + 1]) ||
                         (i > 0 && s.in_range[i - 1]);
     if (!wanted) continue;
+
+    // The rod runs from the midpoint with the point before (half a step before the first point)
+    // to the midpoint with the point after; it needs those points to have a place on the page.
+    const PagePoint a = s.at(i);
+    const PagePoint before = s.at(i == 0 ? 1 : i - 1);
+    const PagePoint after = i + 1 < n ? s.at(i + 1) : a;
+    if (!(a.on_page && before.on_page && after.on_page)) continue;
     drawn = true;
     write_gray(gray_of_z(s.z[i]));
 
     // Halves are integer divisions rounding toward zero; sums and differences of two 32-bit
     // coordinates need 64 bits.
-    const PagePoint a = s.at(i);
     long long rx, ry;
     if (i == 0) {
-      const PagePoint b = s.at(1);
-      rx = a.x + (static_cast<long long>(a.x) - b.x) / 2;
-      ry = a.y + (static_cast<long long>(a.y) - b.y) / 2;
+      rx = a.x + (static_cast<long long>(a.x) - before.x) / 2;
+      ry = a.y + (static_cast<long long>(a.y) - before.y) / 2;
     } else {
-      const PagePoint q = s.at(i - 1);
-      rx = (static_cast<long long>(a.x) + q.x) / 2;
-      ry = (static_cast<long long>(a.y) + q.y) / 2;
+      rx = (static_cast<long long>(a.x) + before.x) / 2;
+      ry = (static_cast<long long>(a.y) + before.y) / 2;
     }
 
-    if (w > 0 && i < t.count) {
-      const PagePoint k = t.at(i);
+    const PagePoint k = w > 0 && i < t.count ? t.at(i) : PagePoint{0, 0, false};
+    if (k.on_page) {
       const double dx = static_cast<double>(static_cast<long long>(a.x) - k.x);
       const double dy = static_cast<double>(static_cast<long long>(a.y) - k.y);
       const long long d = trunc_to_int(std::sqrt(dx * dx + dy * dy));
@@ -81,9 +85,8 @@ bool draw_scan(const ScanView& s, const ScanView& t) {
     // The rod: its length along the scan, then its start.
     long long lx, ly;
     if (i + 1 < n) {
-      const PagePoint next = s.at(i + 1);
-      lx = (static_cast<long long>(next.x) + a.x) / 2 - rx;
-      ly = (static_cast<long long>(next.y) + a.y) / 2 - ry;
+      lx = (static_cast<long long>(after.x) + a.x) / 2 - rx;
+      ly = (static_cast<long long>(after.y) + a.y) / 2 - ry;
     } else {
       lx = 2 * (a.x - rx);
       ly = 2 * (a.y - ry);

@@ -7,6 +7,7 @@
 
 #include "data/scan_buffer.h"
 #include "driver/settings.h"
+#include "formula/column_spec.h"
 #include "ps/layout.h"
 #include "reader/setup_reader.h"
 #include "test_util.h"
@@ -151,6 +152,23 @@ TEST_F(RodTest, FixedWidthIsSetOnceBeforeTheMapAndHalvesRoundTowardZero) {
   // The first rod starts half a step before its point: 1000 + (1000 - 1001) / 2 is 1000.
   EXPECT_EQ(body, ".5 g 0 0 1000 0 v\n2 0 1000 0 v\n\n0 0 1000 10 v\n2 0 1000 10 v\n");
   EXPECT_EQ(layout.fixed_rod_width, 676);
+}
+
+TEST_F(RodTest, RodsThatNeedAPointWithoutAPlaceAreLeftOut) {
+  // x = $1 * sqrt(z): the third point of each scan has no x.
+  set_column_source("$1*sqrt($3)", 1);
+  const std::string scan_text = "1000 Y 1\n1100 Y 1\n1200 Y -1\n1300 Y 1\n1400 Y 1\n\n";
+  auto at_y = [&](const char* y) {
+    std::string text = scan_text;
+    for (std::size_t at; (at = text.find('Y')) != std::string::npos;) text.replace(at, 1, y);
+    return text;
+  };
+  EXPECT_EQ(rods_of(at_y("2000") + at_y("2677"), 0.5),
+            ".1 g 338.500000 w 100 0 950 2000 v\n"
+            "100 0 1350 2000 v\n"
+            "\n"
+            "100 0 950 2677 v\n"
+            "100 0 1350 2677 v\n");
 }
 
 TEST_F(MapTest, CompactFormFactorsTheSharedEnding) {
