@@ -3,14 +3,22 @@
 #   make test   installs what the tests need, builds, and runs every test, normally and under
 #               AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench  runs the whole-program benchmark and the Google Benchmark cases
+#   make fuzz   builds the libFuzzer harnesses with clang and runs each for FUZZ_SECONDS
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds per harness for `make fuzz`, and for the short run that `make test` makes of each.
+FUZZ_SECONDS       ?= 600
+FUZZ_SMOKE_SECONDS ?= 30
+FUZZERS := fuzz_setup_keyword fuzz_setup_positional fuzz_data fuzz_numbers fuzz_formula fuzz_escape \
+           fuzz_options
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build build-asan demo test deps unit-tests asan-tests bench fuzz clean
+.PHONY: all build build-asan demo test deps unit-tests asan-tests bench fuzz fuzz-build fuzz-smoke \
+        run-fuzzer clean
 
 all: build
 
@@ -26,12 +34,18 @@ demo: build
 	$(BUILD)/quorix examples/demo.qrx
 	@echo "demo.ps written"
 
-# Ghostscript renders every document the end-to-end tests produce.
+# Ghostscript renders every document the end-to-end tests produce; clang builds the fuzz harnesses.
 deps:
 	@command -v gs >/dev/null 2>&1 || { \
 	  echo "Installing Ghostscript for the rendering tests"; \
 	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq ghostscript >/dev/null; }
 	@command -v gzip >/dev/null 2>&1 || $(SUDO) apt-get install -y -qq gzip >/dev/null
+	@echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+	  | clang++ -x c++ -fsanitize=fuzzer - -o /dev/null >/dev/null 2>&1 || { \
+	  echo "Installing clang with libFuzzer for the fuzz harnesses"; \
+	  $(SUDO) apt-get update -qq; \
+	  $(SUDO) apt-get install -y -qq clang libclang-rt-14-dev >/dev/null 2>&1 || \
+	  $(SUDO) apt-get install -y -qq clang libclang-rt-dev >/dev/null; }
 
 unit-tests: build
 	cd $(BUILD) && QUORIX_REQUIRE_GS=1 ./quorix_tests --gtest_brief=1
@@ -43,11 +57,39 @@ asan-tests: build-asan
 test: deps
 	$(MAKE) unit-tests
 	$(MAKE) asan-tests
+	$(MAKE) fuzz-smoke
 
+# Only the programs the benchmarks run are built here (not the tests, which have their own builds).
 bench:
 	cmake -S . -B $(BUILD)-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQUORIX_BENCH=ON
-	cmake --build $(BUILD)-bench -j $(JOBS)
+	cmake --build $(BUILD)-bench -j $(JOBS) --target quorix quorix_bench make_data naive_floor charconv_floor
 	bench/run_bench.sh $(BUILD)-bench
+	$(BUILD)-bench/quorix_bench
+
+# The harnesses (fuzz/*.cc), instrumented for libFuzzer and checked by ASan and UBSan.
+fuzz-build:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUORIX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)
+
+# One harness after the other (the fuzzers share the machine's cores badly). Each grows its corpus
+# in fuzz/corpus-<harness> (ignored by git) from the seeds in fuzz/seeds/<harness>; a crash, a
+# hang of more than 10 s, a leak or a sanitizer report stops the run and leaves the input in
+# $(FUZZ_BUILD)/<harness>-crash-... (or -timeout-, -leak-, -oom-).
+fuzz: fuzz-build
+	@for f in $(FUZZERS); do \
+	  $(MAKE) --no-print-directory run-fuzzer FUZZER=$$f FUZZ_TIME=$(FUZZ_SECONDS) || exit 1; done
+
+fuzz-smoke: fuzz-build
+	@for f in $(FUZZERS); do \
+	  $(MAKE) --no-print-directory run-fuzzer FUZZER=$$f FUZZ_TIME=$(FUZZ_SMOKE_SECONDS) || exit 1; done
+
+run-fuzzer:
+	@mkdir -p fuzz/corpus-$(FUZZER)
+	@echo "== $(FUZZER) for $(FUZZ_TIME) s"
+	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_BUILD)/$(FUZZER) fuzz/corpus-$(FUZZER) fuzz/seeds/$(FUZZER) \
+	  -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/$(FUZZER)-
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench demo.ps
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BUILD)-bench demo.ps

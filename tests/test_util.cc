@@ -115,9 +115,14 @@ std::string quorix_binary() { return QUORIX_BINARY; }
 std::string source_dir() { return QUORIX_SOURCE_DIR; }
 
 RunResult run_quorix(const std::string& folder, const std::vector<std::string>& args,
-                     const std::string& input) {
+                     const std::string& input, const std::vector<std::string>& environment) {
   write_file(folder + "/.stdin", input);
-  std::string command = "cd " + shell_quote(folder) + " && " + shell_quote(quorix_binary());
+  std::string command = "cd " + shell_quote(folder) + " && ";
+  for (const std::string& setting : environment) {
+    const std::size_t equals = setting.find('=');
+    command += setting.substr(0, equals) + "=" + shell_quote(setting.substr(equals + 1)) + " ";
+  }
+  command += shell_quote(quorix_binary());
   for (const std::string& arg : args) command += " " + shell_quote(arg);
   command += " < .stdin > .stdout 2> .stderr";
   const int status = std::system(command.c_str());

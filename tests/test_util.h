@@ -48,8 +48,10 @@ struct RunResult {
 };
 
 /// Runs the built program with `args` in `folder`, feeding `input` to its standard input.
+/// `environment` holds "NAME=value" settings added to (or replacing) the inherited environment.
 RunResult run_quorix(const std::string& folder, const std::vector<std::string>& args,
-                     const std::string& input = "");
+                     const std::string& input = "",
+                     const std::vector<std::string>& environment = {});
 
 /// The program under test.
 std::string quorix_binary();

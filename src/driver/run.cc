@@ -2,6 +2,8 @@
 #include "driver/run.h"
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "data/autoscale.h"
 #include "data/scan_buffer.h"
@@ -28,6 +30,23 @@ constexpr const char* banner =
 // A first argument that begins like an option means that no setup file was given.
 bool is_option_word(const std::string& word) {
   return !word.empty() && (word[0] == '-' || word[0] == '/');
+}
+
+// Writing the document over a file the run reads would destroy it: the data file, which the
+// map has yet to read (it would read the empty file the output truncated), or the setup file.
+void refuse_output_over_inputs(const std::string* setup_file) {
+  const std::optional<std::string>& output = settings.output_ps_file;
+  if (!output || output->empty() || *output == "-" || (*output)[0] == '|') return;
+  const std::string& data = *settings.input_data_file;
+  const bool data_is_file = data != "-" && (data.empty() || data[0] != '<');
+  const char* what = nullptr;
+  if (data_is_file && platform::same_regular_file(*output, data))
+    what = "data";
+  else if (setup_file != nullptr && platform::same_regular_file(*output, *setup_file))
+    what = "setup";
+  if (what == nullptr) return;
+  std::cerr << "Cannot write file " << *output << " over the " << what << " file !\n";
+  exit_program(1);
 }
 
 }  // namespace
@@ -92,7 +111,8 @@ bool run() {
   // Configuration: the setup file, its option words, then the command line.
   const ArgumentList& args = settings.command_line;
   ArgumentList extra_options;
-  if (!is_option_word(args[1])) {
+  const bool setup_given = !is_option_word(args[1]);
+  if (setup_given) {
     reset_option_scanner(2);
     extra_options = read_setup_file(args[1]);
   } else {
@@ -112,6 +132,7 @@ bool run() {
   allocate_buffers();
 
   // The data file and the document.
+  refuse_output_over_inputs(setup_given ? &args[1] : nullptr);
   open_data();
   ps_out.open_output();
   write_prolog();

@@ -29,6 +29,24 @@ void derive_layout() {
   const double width = paper.width;
   const double height = paper.height;
 
+  // Sizes, shifts and positions are fractions of the paper or of the graph. Far beyond the page,
+  // the coordinates and font sizes the document writes as reals would outgrow what a PostScript
+  // interpreter reads (about 3.4e38); and a graph of no size shows nothing.
+  const auto within_reach = [](double v) {
+    return std::isfinite(v) && std::fabs(v) <= max_relative_value;
+  };
+  const auto pair_within_reach = [&](RealPair p) { return within_reach(p.x) && within_reach(p.y); };
+  if (!pair_within_reach(size) || size.x == 0 || size.y == 0 || !pair_within_reach(shift))
+    reject("Bad size or shift of the graph.\n");
+  if (!within_reach(settings.rel_font_size)) reject("Bad font size.\n");
+  if (settings.plot_2line_note && !pair_within_reach(settings.plot_2line_note_at))
+    reject("Bad position of the notes.\n");
+  const int levels = settings.gray_box_levels;
+  if ((levels != 0 && !pair_within_reach(settings.gray_box_pos)) ||
+      (levels < 0 && !pair_within_reach(settings.gray_box_size)))  // only a smooth box has a size
+    reject("Bad position or size of the gray box.\n");
+  if (settings.algorithm && !within_reach(settings.algorithm_TR_width)) reject("Bad rod width.\n");
+
   layout.graph_left = ((1 - size.x) * 0.5 + shift.x + paper.offset_x) * width;
   layout.graph_bottom = ((1 - size.y) * 0.5 + shift.y + paper.offset_y) * height;
   layout.x_scale = size.x * width / (settings.rangeX.to - settings.rangeX.from);
@@ -40,21 +58,36 @@ void derive_layout() {
   layout.bounding_box.x1 = size.x * 1.1 * width + layout.graph_left;
   layout.bounding_box.y1 = layout.graph_bottom + size.y * 1.1 * height;
 
-  // Equal ends (or ends that are not finite numbers) would make the scale infinite.
-  const auto usable = [](Range r) {
-    return std::isfinite(r.from) && std::isfinite(r.to) && r.from != r.to;
+  // Equal ends (or ends that are not finite numbers) would make the scale infinite; ends too far
+  // apart for their difference, or too close for the page, a scale of 0 or infinity.
+  const auto usable = [](Range r, double scale) {
+    return std::isfinite(r.from) && std::isfinite(r.to) && r.from != r.to &&
+           std::isfinite(r.to - r.from) && std::isfinite(scale) && scale != 0;
   };
-  if (!usable(settings.rangeX)) reject("Bad boundaries of X axis.\n");
-  if (!usable(settings.rangeY)) reject("Bad boundaries of Y axis.\n");
+  if (!usable(settings.rangeX, layout.x_scale)) reject("Bad boundaries of X axis.\n");
+  if (!usable(settings.rangeY, layout.y_scale)) reject("Bad boundaries of Y axis.\n");
 
   Range& z = settings.rangeZ;
-  if (!std::isfinite(z.from) || !std::isfinite(z.to) || z.from > z.to) reject("Bad boundaries of Z axis.\n");
+  if (!std::isfinite(z.from) || !std::isfinite(z.to) || z.from > z.to ||
+      !std::isfinite(z.to - z.from))
+    reject("Bad boundaries of Z axis.\n");
   if (settings.logZ != 0) {
     if (z.from <= 0) reject("Bad boundaries of Z axis.\n");
     z.from = std::log10(z.from);
     z.to = std::log10(z.to);
   }
   layout.z_span = z.to - z.from;
+
+  // The discrete legend writes one labelled box per level, each a tenth of the graph height below
+  // the one before; a count in the millions would only fill the disk.
+  if (levels > max_legend_levels) reject("Too many levels of the gray box.\n");
+  // The smooth legend is drawn in a unit square scaled to the box, and its labels are scaled
+  // back by the inverse: a side below one page unit would make that 1/0.
+  if (levels < 0) {
+    const RealPair box = settings.gray_box_size;
+    if (trunc_to_int(box.x * size.x * width) == 0 || trunc_to_int(box.y * size.y * height) == 0)
+      reject("Bad size of the smooth gray box.\n");
+  }
 
   if (settings.algorithm_TR_width < 0)
     layout.fixed_rod_width =

@@ -29,8 +29,16 @@ struct PageLayout {
 /// The one instance.
 extern PageLayout layout;
 
+/// The largest size, shift or position, as a fraction of the paper or the graph, that a run
+/// accepts (a graph a million times the paper's size is far beyond any use).
+constexpr double max_relative_value = 1e6;
+
+/// The most boxes a discrete gray-scale legend may have; 1000 boxes already run a hundred graph
+/// heights down the page.
+constexpr int max_legend_levels = 1000;
+
 /// Computes the layout from the settings, checks the z range and turns it into logarithms when
-/// `logZ` is on. Ends the program with a report on a range that cannot be drawn.
+/// `logZ` is on. Ends the program with a report on a range or a legend that cannot be drawn.
 void derive_layout();
 
 /// Page x of a data x.

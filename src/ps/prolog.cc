@@ -2,8 +2,10 @@
 // the re-encoded font and the page set-up; and the texts that end the page.
 #include "ps/prolog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "driver/settings.h"
@@ -144,8 +146,14 @@ void write_header_comments() {
   ps_out << "%%Pages: 1\n%%Orientation: " << (landscape ? "Landscape" : "Portrait")
          << "\n%%DocumentPaperSizes: A4\n%%DocumentFonts: Helvetica\n%%EndComments\n";
   ps_out << "%quorixCommandLine: quorix";
-  for (std::size_t i = 1; i < settings.command_line.size(); ++i)
-    ps_out << ' ' << settings.command_line[i];
+  for (std::size_t i = 1; i < settings.command_line.size(); ++i) {
+    // A comment ends at a line end: one inside an argument (a title given as "a\nb") would put
+    // the rest of the argument into the program, so it is written as a blank.
+    std::string argument = settings.command_line[i];
+    std::replace_if(
+        argument.begin(), argument.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    ps_out << ' ' << argument;
+  }
   ps_out << '\n';
 }
 

@@ -96,7 +96,10 @@ void PsOut::open_output() {
     if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
     auto child = platform::start_writing({"gzip", "-c"}, fd);
     platform::close_fd(fd);
-    if (!child) fail_to_open("Cannot open gzip for output\n");
+    if (!child) {
+      platform::remove_file(*name);  // nothing will be written into it
+      fail_to_open("Cannot open gzip for output\n");
+    }
     attach(std::make_unique<ChildSink>(*child), OutputKind::gzip);
   } else {
     const int fd = platform::create_for_writing(*name);

@@ -30,7 +30,22 @@ std::size_t group_end(const std::string& text, std::size_t body) {
 }  // namespace
 
 void append_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      // The user's own escapes (an octal code, \n, \\) are kept. A backslash before a parenthesis
+      // or at the end of the piece would instead take the backslash we write before the
+      // parenthesis, or the parenthesis that ends the string, and leave the string open to the
+      // end of the document; there it is a backslash of its own.
+      const char next = i + 1 < text.size() ? text[i + 1] : ')';
+      if (next == '(' || next == ')') {
+        out += "\\\\";
+        continue;
+      }
+      out += c;
+      if (next == '\\') out += text[++i];  // "\\" is one escape: the next one starts after it
+      continue;
+    }
     if (c == '(' || c == ')' || c == '{' || c == '}') out += '\\';
     out += c;
   }

@@ -67,6 +67,7 @@ void SetupReader::open(const std::string& name) {
     if (!child) fatal("Cannot open gzip\n");
     pipe_ = *child;
     fd_ = child->fd;
+    gzip_name_ = name;
     return;
   }
   fd_ = fd;
@@ -89,6 +90,7 @@ void SetupReader::close() {
   owns_fd_ = false;
   memory_.reset();
   memory_pos_ = 0;
+  gzip_name_.clear();
   pos_ = end_ = 0;
   eof_ = fail_ = source_done_ = false;
   line_number = 1;
@@ -122,6 +124,12 @@ std::size_t SetupReader::ensure(std::size_t count) {
     }
     if (got == 0) {
       source_done_ = true;
+      // gzip has written all it will: a damaged or cut file shows only in its exit status, and
+      // a partial map from it must not pass for the whole file.
+      if (!gzip_name_.empty()) {
+        fd_ = -1;
+        if (!platform::finish_child(pipe_)) fatal("Cannot decompress input " + gzip_name_ + "\n");
+      }
       break;
     }
     end_ += static_cast<std::size_t>(got);

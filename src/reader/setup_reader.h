@@ -180,6 +180,7 @@ class SetupReader {
   int fd_ = -1;
   bool owns_fd_ = false;
   platform::Child pipe_;
+  std::string gzip_name_;  ///< The file gzip decompresses for us; empty for other sources.
   std::unique_ptr<std::string> memory_;  ///< The text of `open_text`.
   std::size_t memory_pos_ = 0;
   bool source_done_ = false;  ///< The source has delivered its last byte.

@@ -194,14 +194,14 @@ bool SetupReader::extract_number(bool integer, double& real, long long& whole) {
 }
 
 std::string SetupReader::offending_word() {
+  // The rest of the word is taken only as far as the report shows it: the program ends after
+  // the report, and a source without white space (a device of zeros) would never end the word.
   std::string word = failed_text_;
-  const int c = peek();
-  if (word.empty()) {
-    read_word(word);
-  } else if (c >= 0 && !is_space(c)) {
-    std::string rest;
-    read_word(rest);
-    word += rest;
+  while (word.size() < default_word_keep) {
+    const int c = peek();
+    if (c < 0 || is_space(c)) break;
+    word.push_back(static_cast<char>(c));
+    ++pos_;
   }
   return word;
 }

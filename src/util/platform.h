@@ -43,6 +43,13 @@ int create_for_writing(const std::string& name);
 /// Whether `name` names a directory.
 bool is_directory(const std::string& name);
 
+/// Whether `first` and `second` name the same existing regular file (through links or different
+/// spellings of its path).
+bool same_regular_file(const std::string& first, const std::string& second);
+
+/// Removes a file; nothing happens when it cannot be removed.
+void remove_file(const std::string& name);
+
 /// Closes a descriptor we own, ignoring the standard ones.
 void close_fd(int fd);
 

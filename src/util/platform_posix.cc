@@ -107,6 +107,14 @@ bool is_directory(const std::string& name) {
   return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool same_regular_file(const std::string& first, const std::string& second) {
+  struct stat one, other;
+  return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0 &&
+         S_ISREG(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+void remove_file(const std::string& name) { unlink(name.c_str()); }
+
 void close_fd(int fd) {
   if (fd > 2) close(fd);
 }

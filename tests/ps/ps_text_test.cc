@@ -26,6 +26,12 @@ const EscapeCase escape_cases[] = {
     {"a(b)", 6000, "show", "a\\(b\\)", false, 0},
     {"braces {x} stay", 6000, "show", "braces \\{x\\} stay", false, 0},
     {"\\251 2024 \\\\", 6000, "show", "\\251 2024 \\\\", false, 0},  // user escapes keep effect
+    // A backslash that would escape the string's own parentheses is a backslash of its own: the
+    // string still closes where it should.
+    {"ends in \\", 6000, "show", "ends in \\\\", false, 0},
+    {"a\\(b\\)", 6000, "show", "a\\\\\\(b\\\\\\)", false, 0},
+    {"two \\\\(", 6000, "show", "two \\\\\\(", false, 0},
+    {"{/Symbol a\\}x\\", 6000, "show", SYMBOL_6000 "a\\\\" HELVETICA_6000 "x\\\\", true, 0},
     {"Angle {/Symbol a} in degrees", 6000, "show",
      "Angle " SYMBOL_6000 "a" HELVETICA_6000 " in degrees", true, 0},
     {"{/Symbol+0.25 q}", 6000, "show", SYMBOL_6000 "q", true, 0.25},

@@ -146,6 +146,16 @@ TEST_F(Render, RodMaps) {
   EXPECT_FALSE(pixels("fixed.ps").empty());
 }
 
+TEST_F(Render, UserTextsCannotBreakTheDocument) {
+  // Note lines ending in a backslash or holding one before a parenthesis, a title whose line end
+  // would otherwise end the command-line comment early, labels ending in a backslash.
+  test::write_file(folder + "/data",
+                   "note ends in \\\nsecond (note \\(\n0 0 1\n1 0 2\n\n0 1 3\n1 1 4\n");
+  draw({"-i", "data", "-o", "doc.ps", "-T", "Title\n) pop (x", "-L", "x label \\",
+        "y {/Symbol a\\}"});
+  EXPECT_FALSE(pixels("doc.ps").empty());
+}
+
 TEST_F(Render, LatinEncodingIsTheInterpretersOwn) {
   test::write_file(folder + "/data", "a\nb\n0 0 1\n1 0 1\n\n0 1 1\n1 1 1\n");
   draw({"-i", "data", "-o", "doc.ps"});

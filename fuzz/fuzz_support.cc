@@ -1,0 +1,215 @@
+// What the libFuzzer harnesses share: the throwing exit, clean records, the in-memory document.
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <streambuf>
+#include <utility>
+
+#include "data/scan_buffer.h"
+#include "driver/option_values.h"
+#include "driver/options.h"
+#include "driver/settings.h"
+#include "formula/column_spec.h"
+#include "formula/formula.h"
+#include "ps/axes.h"
+#include "ps/closing.h"
+#include "ps/color_map.h"
+#include "ps/labels.h"
+#include "ps/layout.h"
+#include "ps/map.h"
+#include "ps/prolog.h"
+#include "ps/ps_out.h"
+#include "reader/setup_reader.h"
+#include "util/console.h"
+
+namespace quorix::fuzz {
+namespace {
+
+// Swallows everything written to it.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c == EOF ? 0 : c; }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+NullBuffer null_buffer;
+
+[[noreturn]] void throw_exit(int code) { throw FuzzExit{code}; }
+
+// Collects the document in a string owned by the caller.
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::shared_ptr<std::string> text) : text_(std::move(text)) {}
+  bool write(const char* data, std::size_t size) override {
+    text_->append(data, size);
+    return true;
+  }
+  bool close() override { return true; }
+
+ private:
+  std::shared_ptr<std::string> text_;
+};
+
+[[noreturn]] void finding(const char* what, const std::string& document) {
+  const std::size_t tail = document.size() > 600 ? document.size() - 600 : 0;
+  std::fprintf(stderr, "document check failed: %s\n--- document tail ---\n", what);
+  std::fwrite(document.data() + tail, 1, document.size() - tail, stderr);
+  // With QUORIX_FUZZ_TRACE the whole document is kept for a look.
+  std::FILE* file =
+      std::getenv("QUORIX_FUZZ_TRACE") ? std::fopen("fuzz-document.ps", "wb") : nullptr;
+  if (file != nullptr) {
+    std::fwrite(document.data(), 1, document.size(), file);
+    std::fclose(file);
+  }
+  std::abort();
+}
+
+bool is_ps_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0';
+}
+
+bool is_ps_delimiter(char c) {
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+         c == '}' || c == '/' || c == '%';
+}
+
+}  // namespace
+
+const char* const sample_data =
+    "sample note one\n"
+    "sample note two\n"
+    "0 0 1 4 -2\n2.5 0 3 3 -1\n5 0 5 2 0\n7.5 0 7 1 1\n10 0 9 0 2\n"
+    "\n"
+    "0 3 2 4 -2\n2.5 3 4 3 -1\n5 3 6 2 0\n7.5 3 8 1 1\n10 3 10 0 2\n"
+    "\n"
+    "0 6 0 4 -2\n2.5 6.5 2 3 -1\n5 6 4 2 0\n7.5 6.5 6 1 1\n10 6 8 0 2\n"
+    "\n"
+    "0 10 10 4 -2\n2.5 10 8 3 -1\n5 10 6 2 0\n7.5 10 4 1 1\n10 10 2 0 2\n";
+
+void initialize() {
+  set_exit_handler(throw_exit);
+  // QUORIX_FUZZ_TRACE keeps the reports and tells how each input ended, for replaying a case.
+  if (std::getenv("QUORIX_FUZZ_TRACE") == nullptr) {
+    std::cout.rdbuf(&null_buffer);
+    std::cerr.rdbuf(&null_buffer);
+  }
+  // Without a controlling terminal the map's key poll finds no console and never waits for a key.
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0) {
+    ::ioctl(tty, TIOCNOTTY);
+    ::close(tty);
+  }
+}
+
+void reset_globals() {
+  if (ps_out.opened) ps_out.close();
+  setup_reader.close();
+  settings = Settings{};
+  column_spec = ColumnSpec{};
+  reset_option_scanner(1);
+  formula_error = 0;
+  seed_formula_random(1);
+  color_mapping = ColorMapping{};
+  axes_state = AxesState{};
+  ps_out.set_fixed(false);
+  ps_out.set_precision(6);
+  ps_out.write_problems = 0;
+  layout = PageLayout{};
+  scan_buffer = ScanBuffer{};
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, start);
+    words.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return words;
+    start = end + 1;
+  }
+}
+
+std::string draw_document(std::string data) {
+  settings.input_data_file = "data";
+  settings.output_ps_file.reset();
+  settings.wait_before_close = false;
+  if (!settings.paper_chosen) {
+    std::string paper = "a4l";
+    parse_paper(paper);
+  }
+  derive_layout();
+  allocate_buffers();
+  setup_reader.open_text(std::move(data));
+  auto document = std::make_shared<std::string>();
+  ps_out.attach(std::make_unique<StringSink>(document), OutputKind::file);
+  write_prolog();
+  if (write_page_header() == HeaderResult::map_follows)
+    draw_map();
+  else
+    close_map();
+  return std::move(*document);
+}
+
+void require_complete_document(const std::string& document) {
+  if (!document.ends_with("grestore end\nshowpage\n%eof\n")) finding("no page end", document);
+  // A lexical pass in the manner of a PostScript scanner: every string closes, no ")" stands
+  // outside a string, procedures balance, and no number came out as inf or nan.
+  int braces = 0;
+  const std::size_t size = document.size();
+  for (std::size_t i = 0; i < size;) {
+    const char c = document[i];
+    if (is_ps_space(c)) {
+      ++i;
+    } else if (c == '%') {
+      while (i < size && document[i] != '\n' && document[i] != '\r') ++i;
+    } else if (c == '(') {
+      int depth = 1;
+      for (++i; depth > 0; ++i) {
+        if (i >= size) finding("a string is not closed", document);
+        if (document[i] == '\\')
+          ++i;
+        else if (document[i] == '(')
+          ++depth;
+        else if (document[i] == ')')
+          --depth;
+      }
+    } else if (c == ')') {
+      finding("a ')' outside a string", document);
+    } else if (c == '{') {
+      ++braces;
+      ++i;
+    } else if (c == '}') {
+      if (--braces < 0) finding("a '}' without its '{'", document);
+      ++i;
+    } else if (is_ps_delimiter(c)) {
+      ++i;
+    } else {
+      const std::size_t start = i;
+      while (i < size && !is_ps_space(document[i]) && !is_ps_delimiter(document[i])) ++i;
+      const std::string_view token(document.data() + start, i - start);
+      if (token == "inf" || token == "-inf" || token == "nan" || token == "-nan")
+        finding("a number that is not finite", document);
+      // A PostScript interpreter keeps reals in single precision and refuses a larger number.
+      const char first = token.front();
+      if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
+        const std::string number(token);
+        char* end = nullptr;
+        const double value = std::strtod(number.c_str(), &end);
+        if (end == number.c_str() + number.size() && !(std::fabs(value) <= FLT_MAX))
+          finding("a number beyond the reals of PostScript", document);
+      }
+    }
+  }
+  if (braces != 0) finding("unbalanced procedure braces", document);
+}
+
+}  // namespace quorix::fuzz

@@ -1,0 +1,594 @@
+// End to end against real faults: a full disk, a reader that goes away, gzip missing or failing,
+// data files that cannot be read or vanish, hostile file names, damaged and enormous data.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "test_util.h"
+
+namespace quorix {
+namespace {
+
+using namespace std::string_literals;
+using test::run_quorix;
+using test::shell_quote;
+
+// Two note lines and two scans of two points with z = 5: on the default page the one quadrangle is
+// written as the line below.
+constexpr const char* small_data = "first note\nsecond note\n0 0 5\n1 0 5\n\n0 1 5\n1 1 5\n";
+constexpr const char* small_quadrangle = "9019 6074 N 0 -4769 6777 0 0 4769 h\n";
+
+// `scans` scans of `points` points over 0..10 in x and y, with z running through the range.
+std::string grid(int scans, int points) {
+  std::string text = "grid note one\ngrid note two\n";
+  char line[80];
+  for (int j = 0; j < scans; ++j) {
+    for (int i = 0; i < points; ++i) {
+      std::snprintf(line, sizeof line, "%.6g %.6g %d\n", 10.0 * i / (points - 1),
+                    10.0 * j / (scans - 1), (i * 7 + j * 3) % 11);
+      text += line;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// How often `piece` occurs in `text`.
+int count(const std::string& text, std::string_view piece) {
+  int found = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++found;
+  return found;
+}
+
+// The last line of a text, with its line end.
+std::string last_line(const std::string& text) {
+  const std::size_t end = text.size() > 0 ? text.size() - 1 : 0;
+  const std::size_t start = text.rfind('\n', end > 0 ? end - 1 : 0);
+  return start == std::string::npos || end == 0 ? text : text.substr(start + 1);
+}
+
+// Where `program` lies on the PATH of the tests; empty when it is not there.
+std::string find_program(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Whether the tests themselves run under AddressSanitizer (then so does the program they run).
+constexpr bool under_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+class Fault : public testing::Test {
+ protected:
+  void SetUp() override { folder = test::make_temp_folder(); }
+  // The big inputs take hundreds of megabytes: the folder goes unless a failure is to be looked at.
+  void TearDown() override {
+    std::error_code ignored;
+    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
+  }
+  std::string path(const std::string& name) const { return folder + "/" + name; }
+  void write(const std::string& name, const std::string& text) const {
+    test::write_file(path(name), text);
+  }
+  std::string read(const std::string& name) const { return test::read_file(path(name)); }
+  // Compresses `text` into the file `name` with the system's gzip.
+  void write_gzip(const std::string& name, const std::string& text) const {
+    write("plain", text);
+    ASSERT_EQ(
+        std::system(
+            ("gzip -c " + shell_quote(path("plain")) + " > " + shell_quote(path(name))).c_str()),
+        0);
+  }
+  // The document inside the gzip file `name`.
+  std::string read_gzip(const std::string& name) const {
+    const std::string unpacked = path("unpacked");
+    if (std::system(
+            ("gzip -dc -- " + shell_quote(path(name)) + " > " + shell_quote(unpacked)).c_str()) !=
+        0)
+      return {};
+    return test::read_file(unpacked);
+  }
+  std::string folder;
+};
+
+// --- Destinations that fail ---
+
+TEST_F(Fault, FullDiskCountsTenProblemsInTheMapAndOneInTheLegend) {
+  // The document outgrows the channel's buffer, so the disk refuses it while the map is drawn.
+  write("grid", grid(60, 60));
+  const auto result = run_quorix(folder, {"-i", "grid", "-o", "/dev/full"});
+  EXPECT_EQ(result.exit_code, 1);
+  // Every quadrangle after the failure counts a problem; the tenth ends the map, and the legend,
+  // whose first check finds the count past nine, gives up at once. The closing still runs.
+  EXPECT_EQ(count(result.err, "Problem writing to output file.\n"), 11) << result.err;
+  EXPECT_EQ(count(result.err,
+                  "Too much output problems (disk full? disk quota exceeded?) Terminating.\n"),
+            1);
+  EXPECT_EQ(count(result.err,
+                  "Too much output problems (disk full? disk quota exceeded? pipe "
+                  "closed?) Terminating.\n"),
+            1);
+  EXPECT_NE(result.err.find("Data file has "), std::string::npos);
+
+  // Through gzip: gzip meets the full disk, says so, and fails; the closing reports the problem.
+  ASSERT_EQ(symlink("/dev/full", path("full.ps.gz").c_str()), 0);
+  const auto packed = run_quorix(folder, {"-i", "grid", "-o", "full.ps.gz"});
+  EXPECT_EQ(packed.exit_code, 1);
+  EXPECT_NE(packed.err.find("Problem writing to output file.\n"), std::string::npos) << packed.err;
+}
+
+TEST_F(Fault, ViewerThatStopsReadingEndsTheRunWithoutASignal) {
+  // The viewer takes the first 100 bytes and exits; the rest of a document larger than any pipe
+  // buffer cannot be written. The program must not die of SIGPIPE but count and report.
+  write("grid", grid(60, 60));
+  const auto result = run_quorix(folder, {"-i", "grid", "-o", "|head -c 100 >/dev/null"});
+  EXPECT_EQ(result.exit_code, 1) << "-1 means the program was killed by a signal";
+  EXPECT_NE(result.err.find("Problem writing to output file.\n"), std::string::npos);
+  EXPECT_NE(result.err.find("Data file has "), std::string::npos);
+  EXPECT_EQ(result.out, "Whole picture drawn. Press ENTER to continue...\n");
+}
+
+TEST_F(Fault, MissingGzipIsReportedForInputAndOutput) {
+  // A PATH with nothing on it: gzip cannot be started.
+  write("data", small_data);
+  write_gzip("data.gz", small_data);
+  const std::string empty = path("empty");
+  ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+
+  const auto input = run_quorix(folder, {"-i", "data.gz", "-o", "out.ps"}, "", {"PATH=" + empty});
+  EXPECT_EQ(input.exit_code, 1);
+  EXPECT_TRUE(input.err.ends_with("Cannot open gzip\n")) << input.err;
+  EXPECT_FALSE(test::file_exists(path("out.ps")));
+
+  const auto output = run_quorix(folder, {"-i", "data", "-o", "out.ps.gz"}, "", {"PATH=" + empty});
+  EXPECT_EQ(output.exit_code, 1);
+  EXPECT_TRUE(output.err.ends_with("Cannot open gzip for output\n")) << output.err;
+  EXPECT_FALSE(test::file_exists(path("out.ps.gz")));  // no empty document is left behind
+}
+
+TEST_F(Fault, DamagedCompressedDataFileIsNotASuccess) {
+  // gzip stops with an error in the middle of a cut file, or at once on a file that is not
+  // compressed at all. The map drawn from what came before is not the data file's.
+  const std::string text = grid(40, 40);
+  write_gzip("whole.gz", text);
+  const std::string packed = read("whole.gz");
+  write("cut.gz", packed.substr(0, packed.size() / 2));
+  write("plain.gz", text);
+  for (const char* name : {"cut.gz", "plain.gz"}) {
+    const auto result = run_quorix(folder, {"-i", name, "-o", "out.ps", "-N", "n"});
+    EXPECT_EQ(result.exit_code, 1) << name << ": " << result.err;
+    EXPECT_TRUE(result.err.ends_with("Cannot decompress input " + std::string(name) + "\n"))
+        << result.err;
+  }
+}
+
+TEST_F(Fault, EndlessWordOfZerosEndsWithItsReport) {
+  // No white space ever comes: the report must not wait for the end of the word.
+  const auto result = run_quorix(folder, {"-i", "/dev/zero", "-o", "out.ps", "-N", "n"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.err.ends_with("\" instead of real number\n")) << result.err.size();
+}
+
+// --- Data files that cannot be read ---
+
+TEST_F(Fault, DataFileThatCannotBeReadIsReported) {
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(path("folder.gz").c_str(), 0755), 0);
+  write("locked", small_data);
+  ASSERT_EQ(chmod(path("locked").c_str(), 0), 0);
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"folder", "\nCannot open file folder !\n"},
+      {"folder.gz", "\nCannot open file folder.gz !\n"},
+      {"missing.gz", "File missing.gz does not exist!\n"},
+      {"locked", "File locked does not exist!\n"},
+  };
+  for (const Case& c : cases) {
+    // Permissions do not stop the superuser from reading.
+    if (std::string(c.name) == "locked" && geteuid() == 0) continue;
+    const auto result = run_quorix(folder, {"-i", c.name, "-o", "out.ps"});
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_TRUE(result.err.ends_with(c.message)) << c.name << ": " << result.err;
+    EXPECT_FALSE(test::file_exists(path("out.ps"))) << c.name;
+  }
+}
+
+TEST_F(Fault, DataFileDeletedAfterTheAutoscalePassIsReported) {
+  // A gzip that deletes the file once it has decompressed it, as another program might between
+  // the two passes over the data.
+  const std::string gzip = find_program("gzip");
+  ASSERT_FALSE(gzip.empty());
+  ASSERT_EQ(mkdir(path("bin").c_str(), 0755), 0);
+  write("bin/gzip",
+        "#!/bin/sh\n" + shell_quote(gzip) + " \"$@\"; status=$?; rm -f -- \"$4\"; exit $status\n");
+  ASSERT_EQ(chmod(path("bin/gzip").c_str(), 0755), 0);
+  write_gzip("data.gz", grid(5, 5));
+
+  const char* inherited = std::getenv("PATH");
+  const auto result = run_quorix(
+      folder, {"-i", "data.gz", "-o", "out.ps", "-a", "xyz"}, "",
+      {"PATH=" + path("bin") + ":" + (inherited != nullptr ? inherited : "/usr/bin:/bin")});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("** Results of autoscaling (min and max): **\n"), std::string::npos);
+  EXPECT_TRUE(result.err.ends_with("File data.gz does not exist!\n")) << result.err;
+  EXPECT_FALSE(test::file_exists(path("out.ps")));
+}
+
+// --- Names that a shell would read ---
+
+TEST_F(Fault, FileNamesReachGzipAsOneWordAndNeverAShell) {
+  const std::string names[] = {
+      "my data.gz",        "it's \"quoted\".gz", "$(touch pwned).gz",
+      "a;touch pwned;.gz", "-leading.gz",        "`touch pwned` | cat.gz",
+  };
+  for (const std::string& name : names) {
+    write_gzip(name, small_data);
+    const std::string output = name.substr(0, name.size() - 3) + ".ps.gz";
+    const auto result = run_quorix(folder, {"-i", name, "-o", output});
+    ASSERT_EQ(result.exit_code, 0) << name << ": " << result.err;
+    EXPECT_NE(result.err.find("Reading file " + name + " and writing gray file " + output + "\n"),
+              std::string::npos)
+        << name;
+    const std::string document = read_gzip(output);
+    EXPECT_NE(document.find("%quorix_map_begin\n.5 g "s + small_quadrangle), std::string::npos)
+        << name;
+    EXPECT_TRUE(document.ends_with("showpage\n%eof\n")) << name;
+    EXPECT_FALSE(test::file_exists(path("pwned"))) << name;
+  }
+
+  // The same through a keyword setup file, whose quoted names may hold blanks and quotes.
+  write_gzip("in \"x\" $(touch pwned);.gz", small_data);
+  write("setup.qrx",
+        "quorix_version: 1\ninput_data_file: \"in \\\"x\\\" $(touch pwned);.gz\"\n"
+        "output_ps_file: \"out; $(touch pwned).ps.gz\"\nEND\n");
+  const auto result = run_quorix(folder, {"setup.qrx"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(read_gzip("out; $(touch pwned).ps.gz").ends_with("showpage\n%eof\n"));
+  EXPECT_FALSE(test::file_exists(path("pwned")));
+}
+
+// --- Damaged and extreme data ---
+
+struct BadDataCase {
+  const char* name;
+  std::string data;
+  std::vector<std::string> options;
+  bool on_stdout;       // formula reports go to standard output
+  std::string message;  // the whole last line of that stream
+};
+
+TEST_F(Fault, DamagedDataEndsWithOneMessage) {
+  const BadDataCase cases[] = {
+      {"binary garbage",
+       "n\nn\n\x7f"
+       "ELF\x02\x01\x01\x80\xff\x00\x00\n0 0 1\n"s,
+       {},
+       false,
+       "ERROR on line 3: found string \"\x7f"
+       "ELF\x02\x01\x01\x80\xff\x00\x00\" instead of real "
+       "number\n"s},
+      {"NUL bytes",
+       "n\nn\n0 0 1\n\0\0 1 1\n"s,
+       {},
+       false,
+       "ERROR on line 4: found string \"\0\0\" instead of real number\n"s},
+      {"1e400 in the first column",
+       "n\nn\n1e400 0 1\n",
+       {},
+       false,
+       "ERROR on line 3: found string \"1e400\" instead of real number\n"},
+      {"1e400 in a later column", "n\nn\n0 0 1e400\n", {}, false, "Wrong line on line 3\n"},
+      {"a formula nested 60 000 deep",
+       small_data,
+       {"-Z", std::string(60000, '(') + "z" + std::string(60000, ')')},
+       true,
+       "Error (5) in formula of Z column.\n"},
+  };
+  for (const BadDataCase& c : cases) {
+    write("data", c.data);
+    std::vector<std::string> args = {"-i", "data", "-o", "out.ps"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = run_quorix(folder, args);
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_EQ(last_line(c.on_stdout ? result.out : result.err), c.message) << c.name;
+  }
+}
+
+TEST_F(Fault, RandomBytesAreRefusedWithOneReport) {
+  // Bytes from a fixed generator after the two note lines: whatever they hold, the run ends
+  // with exit code 1 and one of the reader's reports as the last line.
+  const char* reports[] = {"ERROR on line ", "There is an ERROR on line ", "Wrong line on line ",
+                           "not enough columns [ line "};
+  unsigned state = 12345;
+  for (int round = 0; round < 5; ++round) {
+    std::string data = "n\nn\n";
+    for (int i = 0; i < 65536; ++i) {
+      state = state * 1103515245u + 12345u;
+      data += static_cast<char>(state >> 23);
+    }
+    write("data", data);
+    const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps"});
+    EXPECT_EQ(result.exit_code, 1) << round;
+    const std::string line = last_line(result.err);
+    bool known = false;
+    for (const char* report : reports) known = known || line.starts_with(report);
+    EXPECT_TRUE(known) << round << ": " << line;
+  }
+}
+
+struct ExtremeCase {
+  const char* name;
+  std::string data;
+  std::vector<std::string> options;
+  std::string quadrangle;  // the map's one quadrangle, with its gray
+};
+
+TEST_F(Fault, ExtremeNumbersGiveASoundMap) {
+  const ExtremeCase cases[] = {
+      // -0 is 0: the lowest gray of the range 0..10.
+      {"-0", "n\nn\n-0 -0 -0\n1 -0 -0\n\n-0 1 -0\n1 1 -0\n", {}, "0 g "s + small_quadrangle},
+      // A number too small for a double is 0.
+      {"1e-400",
+       "n\nn\n0 0 1e-400\n1 0 1e-400\n\n0 1 1e-400\n1 1 1e-400\n",
+       {},
+       "0 g "s + small_quadrangle},
+      // A z that is not a number paints as one below the range; an infinite one as one above it.
+      {"z = sqrt(-1)", small_data, {"-Z", "sqrt(-1)"}, "0 g "s + small_quadrangle},
+      {"z = log(0)*0", small_data, {"-Z", "log(0)*0"}, "0 g "s + small_quadrangle},
+      {"z = exp(1000)", small_data, {"-Z", "exp(1000)"}, "1 g "s + small_quadrangle},
+      {"z = 1e400", small_data, {"-Z", "1e400"}, "1 g "s + small_quadrangle},
+  };
+  for (const ExtremeCase& c : cases) {
+    write("data", c.data);
+    std::vector<std::string> args = {"-i", "data", "-o", "out.ps"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = run_quorix(folder, args);
+    EXPECT_EQ(result.exit_code, 0) << c.name << ": " << result.err;
+    EXPECT_NE(read("out.ps").find("%quorix_map_begin\n" + c.quadrangle + "\n%quorix_map_end\n"),
+              std::string::npos)
+        << c.name;
+  }
+}
+
+TEST_F(Fault, CornerThatIsNotANumberIsNotDrawnAtThePageOrigin) {
+  // x = sqrt($1 - 0.5) has no value at $1 = 0. The quadrangle with such corners has no place on
+  // the page: it must not be drawn with those corners at page x 0, far left of the graph.
+  write("data", "n\nn\n0 0 5\n1 0 5\n\n0 1 5\n1 1 5\n");
+  const auto result =
+      run_quorix(folder, {"-i", "data", "-o", "out.ps", "-X", "sqrt($1-0.5)", "-x", "0", "2"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string document = read("out.ps");
+  const std::size_t begin = document.find("%quorix_map_begin\n");
+  const std::size_t end = document.find("%quorix_map_end\n");
+  ASSERT_LT(begin, end);
+  EXPECT_EQ(document.substr(begin, end - begin).find(" h\n"), std::string::npos)
+      << document.substr(begin, end - begin);
+}
+
+TEST_F(Fault, FormulaNestedDeeperThanASetupWordIsCutAndRefused) {
+  // A setup word keeps 255 characters: 100 000 opening parentheses leave an unclosed formula.
+  write("data", small_data);
+  write("setup.qrx",
+        "quorix_version: 1\ninput_data_file: data\noutput_ps_file: out.ps\ncolumns: x y " +
+            std::string(100000, '(') + "z" + std::string(100000, ')') + "\nEND\n");
+  const auto result = run_quorix(folder, {"setup.qrx"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(last_line(result.out), "Error (3) in formula of Z column.\n");
+}
+
+TEST_F(Fault, HundredMegabyteLines) {
+  const std::size_t size = 100 << 20;
+  // One word of 100 MB where a number should be: refused, with the word cut in the report.
+  for (const char fill : {'x', '7'}) {
+    std::ofstream(path("data"), std::ios::binary) << "n\nn\n0 0 1\n"
+                                                  << std::string(size, fill) << "\n";
+    const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps"});
+    EXPECT_EQ(result.exit_code, 1) << fill;
+    EXPECT_TRUE(last_line(result.err)
+                    .starts_with("ERROR on line 4: found string \"" + std::string(100, fill)))
+        << fill;
+    EXPECT_TRUE(result.err.ends_with("\" instead of real number\n")) << fill;
+    EXPECT_LT(result.err.size(), 100000u) << fill;
+  }
+  // A 100 MB line of numbers: read in pieces of 32535 characters, each piece a line of its own.
+  std::string numbers;
+  numbers.reserve(size);
+  while (numbers.size() < size) numbers += "7 ";
+  std::ofstream(path("data"), std::ios::binary) << "n\nn\n" << numbers << "\n\n0 1 1\n1 1 1\n";
+  const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(read("out.ps").ends_with("showpage\n%eof\n"));
+}
+
+TEST_F(Fault, TenMillionPointScan) {
+  // The points of one scan are all held in memory (about 50 bytes each). Under the sanitizers,
+  // which slow the program down several times and multiply its memory, a million points show the
+  // same growth path within the time a test may take.
+  const long points = under_sanitizer() ? 1'000'000 : 10'000'000;
+  {
+    std::ofstream out(path("data"), std::ios::binary);
+    out << "n\nn\n";
+    std::string chunk;
+    char line[40];
+    for (long i = 0; i < points; ++i) {
+      chunk.append(line,
+                   static_cast<std::size_t>(std::snprintf(line, sizeof line, "%ld 0 1\n", i)));
+      if (chunk.size() > (1 << 20)) {
+        out << chunk;
+        chunk.clear();
+      }
+    }
+    out << chunk << "\n0 1 1\n1 1 1\n";
+  }
+  const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps", "-x", "0", "10"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("Data file has " + std::to_string(points + 6) +
+                            " lines and 2 scans, max. nb of pts in one scan " +
+                            std::to_string(points) + "\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(read("out.ps").ends_with("showpage\n%eof\n"));
+}
+
+TEST_F(Fault, FiftyThousandScansOfOnePoint) {
+  // No scan can pair with its neighbour: nothing is drawn, every scan is read and counted.
+  std::string data = "n\nn\n";
+  for (int i = 0; i < 50000; ++i)
+    data += std::to_string(i % 10) + " 0 1\n" + (i + 1 < 50000 ? "\n" : "");
+  write("data", data);
+  const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("Data file has 100002 lines and 50000 scans, max. nb of pts in one "
+                            "scan 0\n"),
+            std::string::npos)
+      << result.err;
+  const std::string document = read("out.ps");
+  EXPECT_NE(document.find("%quorix_map_begin\n%quorix_map_end\n"), std::string::npos);
+  EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
+}
+
+// --- Settings that cannot be drawn ---
+
+TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
+  write("data", small_data);
+  write("setup.qrx",
+        "quorix_version: 1\ninput_data_file: data\noutput_ps_file: out.ps\ngray_box: SMOOTH\n"
+        "gray_box_size: 0 0.3\nEND\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after -i data -o out.ps, unless a setup file comes first
+    const char* message;
+  };
+  const Case cases[] = {
+      // Two thousand million boxes would fill the disk.
+      {"too many boxes", {"-K", "2000000000", "1.03", "0.8"}, "Too many levels of the gray box.\n"},
+      // A smooth box of no width is scaled by 0, and its labels by 1/0.
+      {"smooth box of no width", {"setup.qrx"}, "Bad size of the smooth gray box.\n"},
+      // Far off the page the document's reals would exceed what PostScript reads.
+      {"font", {"-f", "1e300"}, "Bad font size.\n"},
+      {"graph shift", {"-s", "1e300", "0"}, "Bad size or shift of the graph.\n"},
+      {"graph of no width", {"-g", "0", "0.8"}, "Bad size or shift of the graph.\n"},
+      {"note position", {"-N", "y", "1e300", "0"}, "Bad position of the notes.\n"},
+      {"legend position", {"-K", "4", "0", "-1e300"}, "Bad position or size of the gray box.\n"},
+      {"rod width", {"-R", "1e300"}, "Bad rod width.\n"},
+      // Ends too close for the page (the scale overflows) or too far apart for their difference.
+      {"x range too narrow", {"-x", "0", "1e-320"}, "Bad boundaries of X axis.\n"},
+      {"x range too wide", {"-x", "-1e308", "1e308"}, "Bad boundaries of X axis.\n"},
+      {"z range too wide", {"-z", "-1e308", "1e308"}, "Bad boundaries of Z axis.\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (args[0] != "setup.qrx") args.insert(args.begin(), {"-i", "data", "-o", "out.ps"});
+    const auto result = run_quorix(folder, args);
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_TRUE(result.err.ends_with(c.message)) << c.name << ": " << result.err;
+    EXPECT_FALSE(test::file_exists(path("out.ps"))) << c.name;
+  }
+  const auto most = run_quorix(folder, {"-i", "data", "-o", "out.ps", "-K", "1000", "1.03", "0.8"});
+  EXPECT_EQ(most.exit_code, 0) << most.err;
+}
+
+TEST_F(Fault, DocumentNeverReplacesAFileTheRunReads) {
+  // Written over the data file, the document would truncate it before the map reads it.
+  write("data", small_data);
+  ASSERT_EQ(symlink("data", path("link").c_str()), 0);
+  for (const char* output : {"data", "./data", "link"}) {
+    const auto result = run_quorix(folder, {"-i", "data", "-o", output});
+    EXPECT_EQ(result.exit_code, 1) << output;
+    EXPECT_TRUE(result.err.ends_with("Cannot write file "s + output + " over the data file !\n"))
+        << output << ": " << result.err;
+    EXPECT_EQ(read("data"), small_data) << output;
+  }
+  write("setup.qrx", "quorix_version: 1\ninput_data_file: data\noutput_ps_file: setup.qrx\nEND\n");
+  const std::string setup = read("setup.qrx");
+  const auto result = run_quorix(folder, {"setup.qrx"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.err.ends_with("Cannot write file setup.qrx over the setup file !\n"))
+      << result.err;
+  EXPECT_EQ(read("setup.qrx"), setup);
+}
+
+// --- The terminal ---
+
+// The standard output of a shell command.
+std::string command_output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+TEST_F(Fault, InterruptWhileKeysArePolledRestoresTheTerminal) {
+  // A real terminal from tmux. The program draws into a viewer that never reads, so it stays in
+  // the map with the terminal switched to single keys without echo; Ctrl-C then ends it, and the
+  // shell behind it (which leaves the terminal alone) records the terminal's mode.
+  if (find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  write("grid", grid(100, 100));
+  write("run.sh", "cd " + shell_quote(folder) + "\ntrap : INT\n" +
+                      shell_quote(test::quorix_binary()) +
+                      " -i grid -o '|sleep 60' 2>err\necho $? > status\nstty -a > after\n");
+  const std::string tmux = "tmux -L quorix-fault-" + std::to_string(getpid()) + " ";
+  if (std::system((tmux + "new-session -d -s map -x 100 -y 30 " +
+                   shell_quote("sh " + shell_quote(path("run.sh")) + "; sleep 60"))
+                      .c_str()) != 0)
+    GTEST_SKIP() << "tmux cannot start a session here";
+  std::string terminal = command_output(tmux + "display -p -t map '#{pane_tty}'");
+  if (!terminal.empty() && terminal.back() == '\n') terminal.pop_back();
+
+  const auto wait_for = [](const auto& done) {
+    for (int tries = 0; tries < 200 && !done(); ++tries) usleep(50'000);
+    return done();
+  };
+  const std::string mode = "stty -a -F " + shell_quote(terminal);
+  const bool polling =
+      wait_for([&] { return command_output(mode).find("-icanon") != std::string::npos; });
+  if (polling) std::system((tmux + "send-keys -t map C-c").c_str());
+  const bool ended = wait_for([&] { return test::read_file(path("status")).ends_with("\n"); });
+  std::system((tmux + "kill-server").c_str());
+
+  ASSERT_TRUE(polling) << "the terminal never went into single-key mode";
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(read("status"), "130\n");  // ended by SIGINT, after restoring the terminal
+  const std::string after = read("after");
+  EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
+  EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+  EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+}
+
+}  // namespace
+}  // namespace quorix
