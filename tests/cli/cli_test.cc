@@ -1,6 +1,8 @@
 // End to end: the built program on small files in a fresh folder.
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "test_util.h"
@@ -142,6 +144,21 @@ TEST_F(Cli, FailedWritesEndWithExitCodeOne) {
   EXPECT_EQ(unwritable.exit_code, 1);
   EXPECT_NE(unwritable.err.find("Cannot write file no/such/dir.ps !\n"), std::string::npos);
   EXPECT_EQ(unwritable.err.find("Reading file"), std::string::npos);
+}
+
+TEST_F(Cli, BothSetupFormatsOfTheDemoDrawTheSameDocument) {
+  ASSERT_EQ(mkdir((folder + "/examples").c_str(), 0755), 0);
+  for (const char* name : {"demo.dat", "demo.qrx", "demo_positional.qrx"})
+    test::write_file(folder + "/examples/" + name,
+                     test::read_file(test::source_dir() + "/examples/" + name));
+  const auto keyword = run_quorix(folder, {"examples/demo.qrx", "-o", "keyword.ps"});
+  ASSERT_EQ(keyword.exit_code, 0) << keyword.err;
+  EXPECT_NE(keyword.err.find("Reading setup file examples/demo.qrx (new version detected)\n"),
+            std::string::npos);
+  const auto positional = run_quorix(folder, {"examples/demo_positional.qrx", "-o", "old.ps"});
+  ASSERT_EQ(positional.exit_code, 0) << positional.err;
+  EXPECT_NE(positional.err.find("(older version detected)\n"), std::string::npos);
+  EXPECT_EQ(without_command_line(file("keyword.ps")), without_command_line(file("old.ps")));
 }
 
 struct OptionErrorCase {
