@@ -17,6 +17,7 @@
 #include "data/scan_buffer.h"
 #include "driver/option_values.h"
 #include "driver/options.h"
+#include "driver/run.h"
 #include "driver/settings.h"
 #include "formula/column_spec.h"
 #include "formula/formula.h"
@@ -110,22 +111,7 @@ void initialize() {
   }
 }
 
-void reset_globals() {
-  if (ps_out.opened) ps_out.close();
-  setup_reader.close();
-  settings = Settings{};
-  column_spec = ColumnSpec{};
-  reset_option_scanner(1);
-  formula_error = 0;
-  seed_formula_random(1);
-  color_mapping = ColorMapping{};
-  axes_state = AxesState{};
-  ps_out.set_fixed(false);
-  ps_out.set_precision(6);
-  ps_out.write_problems = 0;
-  layout = PageLayout{};
-  scan_buffer = ScanBuffer{};
-}
+void reset_globals() { reset_run_state(); }
 
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> words;

@@ -9,35 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "data/scan_buffer.h"
 #include "driver/option_values.h"
-#include "driver/options.h"
-#include "driver/settings.h"
-#include "formula/column_spec.h"
-#include "formula/formula.h"
-#include "ps/axes.h"
-#include "ps/color_map.h"
+#include "driver/run.h"
 #include "ps/layout.h"
 #include "ps/ps_out.h"
-#include "reader/setup_reader.h"
 
 namespace quorix::test {
 
-void reset_globals() {
-  settings = Settings{};
-  column_spec = ColumnSpec{};
-  reset_option_scanner(1);
-  formula_error = 0;
-  seed_formula_random(1);
-  color_mapping = ColorMapping{};
-  axes_state = AxesState{};
-  ps_out.set_fixed(false);
-  ps_out.set_precision(6);
-  ps_out.write_problems = 0;
-  layout = PageLayout{};
-  scan_buffer = ScanBuffer{};
-  setup_reader.close();
-}
+void reset_globals() { reset_run_state(); }
 
 namespace {
 

@@ -10,12 +10,16 @@
 #include "driver/option_values.h"
 #include "driver/options.h"
 #include "driver/setup_file.h"
+#include "formula/column_spec.h"
+#include "formula/formula.h"
+#include "ps/axes.h"
 #include "ps/closing.h"
 #include "ps/color_map.h"
 #include "ps/labels.h"
 #include "ps/layout.h"
 #include "ps/map.h"
 #include "ps/prolog.h"
+#include "reader/setup_reader.h"
 #include "ps/ps_out.h"
 #include "util/console.h"
 #include "util/number_format.h"
@@ -50,6 +54,24 @@ void refuse_output_over_inputs(const std::string* setup_file) {
 }
 
 }  // namespace
+
+void reset_run_state() {
+  if (ps_out.opened) ps_out.close();
+  setup_reader.close();
+  settings = Settings{};
+  column_spec = ColumnSpec{};
+  reset_option_scanner(1);
+  formula_error = 0;
+  seed_formula_random(1);
+  color_mapping = ColorMapping{};
+  axes_state = AxesState{};
+  ps_out.set_fixed(false);
+  ps_out.set_precision(6);
+  ps_out.write_problems = 0;
+  layout = PageLayout{};
+  scan_buffer = ScanBuffer{};
+  page_scans = PageScans{};
+}
 
 std::string elapsed_time_text(long long ticks) {
   const double seconds = static_cast<double>(ticks) / 100.0;

@@ -17,6 +17,10 @@ int program_main(int argc, char** argv);
 /// whether the document was written without a failure.
 bool run();
 
+/// Puts every process-wide record back to the state a run starts from, closing the data source
+/// and the document if they are open (tests and fuzzing make many runs in one process).
+void reset_run_state();
+
 /// "Elapsed time: ... s = ... min\n" for a run of `ticks` hundredths of a second.
 std::string elapsed_time_text(long long ticks);
 
