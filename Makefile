@@ -84,12 +84,19 @@ fuzz-smoke: fuzz-build
 	@for f in $(FUZZERS); do \
 	  $(MAKE) --no-print-directory run-fuzzer FUZZER=$$f FUZZ_TIME=$(FUZZ_SMOKE_SECONDS) || exit 1; done
 
+# The fuzzer's running report goes to $(FUZZ_BUILD)/<harness>.log; its end is shown here, and more
+# of it when the run fails.
 run-fuzzer:
 	@mkdir -p fuzz/corpus-$(FUZZER)
 	@echo "== $(FUZZER) for $(FUZZ_TIME) s"
-	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_BUILD)/$(FUZZER) fuzz/corpus-$(FUZZER) fuzz/seeds/$(FUZZER) \
-	  -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	  -artifact_prefix=$(FUZZ_BUILD)/$(FUZZER)-
+	@if UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_BUILD)/$(FUZZER) fuzz/corpus-$(FUZZER) \
+	    fuzz/seeds/$(FUZZER) -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$(FUZZER)- \
+	    > $(FUZZ_BUILD)/$(FUZZER).log 2>&1; then \
+	  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/$(FUZZER).log; \
+	else \
+	  tail -n 80 $(FUZZ_BUILD)/$(FUZZER).log; exit 1; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BUILD)-bench demo.ps
