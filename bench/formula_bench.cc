@@ -1,9 +1,9 @@
 // Evaluation speed of column formulas: the evaluator that reads the text each time against the
 // compiled form, on a short and a longer formula.
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "formula/formula.h"
 

@@ -1,10 +1,10 @@
 // Speed of writing the map: the quadrangles of one strip in the plain and the compact form, and
 // the rods of one scan, between two scans of 1000 points, into a destination that drops the text.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "data/scan_buffer.h"
 #include "driver/option_values.h"

@@ -1,10 +1,10 @@
 // Speed of the data path into memory: reals read through the reader, and whole points read with
 // read_point (plain columns and a z formula), over text written as an instrument writes it.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "formula/column_spec.h"
 #include "reader/setup_reader.h"

@@ -1,13 +1,13 @@
 // Helpers shared by the tests.
 #include "test_util.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "driver/option_values.h"
 #include "driver/run.h"

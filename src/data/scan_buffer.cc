@@ -23,8 +23,8 @@ constexpr std::size_t growth_step = 1024;
 
 void resize_all(std::size_t capacity) {
   ScanBuffer& b = scan_buffer;
-  for (auto* reals : {&b.previous_x, &b.previous_y, &b.previous_z, &b.current_x, &b.current_y,
-                      &b.current_z})
+  for (auto* reals :
+       {&b.previous_x, &b.previous_y, &b.previous_z, &b.current_x, &b.current_y, &b.current_z})
     reals->resize(capacity);
   b.previous_in_range.resize(capacity);
   b.current_in_range.resize(capacity);

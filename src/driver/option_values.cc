@@ -151,9 +151,8 @@ void normalise_take_nth() {
     nth = 1;
   } else if (nth <= -2) {
     // The smallest int has no positive counterpart; it averages as many points as an int holds.
-    settings.average_points = nth == std::numeric_limits<int>::min()
-                                  ? std::numeric_limits<int>::max()
-                                  : -nth;
+    settings.average_points =
+        nth == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -nth;
     nth = 1;
   }
 }

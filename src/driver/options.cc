@@ -27,11 +27,16 @@ constexpr bool is_option_lead(char c) { return c == '-' || c == '/'; }
 /// The number of arguments a marker in the option string stands for; 0 for any other character.
 constexpr int arguments_of_marker(char marker) {
   switch (marker) {
-    case ':': return 1;
-    case ';': return 2;
-    case '!': return 3;
-    case '_': return 4;
-    default: return 0;
+    case ':':
+      return 1;
+    case ';':
+      return 2;
+    case '!':
+      return 3;
+    case '_':
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -187,17 +192,17 @@ struct OptionHandler {
 };
 
 constexpr OptionHandler option_table[] = {
-    {'i', input_file},      {'o', output_file},      {'x', range_x},
-    {'y', range_y},         {'z', range_z},          {'X', column_x},
-    {'Y', column_y},        {'Z', column_z},         {'G', gray_formula},
-    {'c', color_mode},      {'C', color_param},      {'g', graph_size},
-    {'s', graph_shift},     {'r', line_selection},   {'L', labels},
-    {'T', title},           {'N', notes},            {'a', autoscale},
-    {'P', paper},           {'R', rod_width},        {'K', legend_box},
-    {'F', flush},           {'f', font_size},        {'t', ticks},
-    {'p', no_effect},       {'l', toggle_log_z},     {'B', toggle_background},
-    {'b', toggle_boundary}, {'n', toggle_negative},  {'w', wait_at_close},
-    {'h', usage},           {'S', reduce_size},      {'?', usage},
+    {'i', input_file},      {'o', output_file},     {'x', range_x},
+    {'y', range_y},         {'z', range_z},         {'X', column_x},
+    {'Y', column_y},        {'Z', column_z},        {'G', gray_formula},
+    {'c', color_mode},      {'C', color_param},     {'g', graph_size},
+    {'s', graph_shift},     {'r', line_selection},  {'L', labels},
+    {'T', title},           {'N', notes},           {'a', autoscale},
+    {'P', paper},           {'R', rod_width},       {'K', legend_box},
+    {'F', flush},           {'f', font_size},       {'t', ticks},
+    {'p', no_effect},       {'l', toggle_log_z},    {'B', toggle_background},
+    {'b', toggle_boundary}, {'n', toggle_negative}, {'w', wait_at_close},
+    {'h', usage},           {'S', reduce_size},     {'?', usage},
 };
 
 constexpr const OptionHandler* handler_of(char letter) {
@@ -268,8 +273,8 @@ int OptionScanner::next(const ArgumentList& list, std::string_view options) {
   if (last >= count) {
     static constexpr std::string_view how_many[] = {"an argument", "two arguments",
                                                     "three arguments", "four arguments"};
-    std::cout << owner_of(list) << ": option -" << letter << " requires "
-              << how_many[wanted - 1] << '\n';
+    std::cout << owner_of(list) << ": option -" << letter << " requires " << how_many[wanted - 1]
+              << '\n';
     return reported;
   }
   std::size_t taken = 0;

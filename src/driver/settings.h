@@ -69,8 +69,8 @@ struct Settings {
   // Ranges and scaling.
   Range rangeX{0, 10};
   Range rangeY{0, 10};
-  Range rangeZ{0, 10};   ///< Holds logarithms once the layout is derived with `logZ` on.
-  int logZ = 0;          ///< Non-zero: z values are used as decimal logarithms.
+  Range rangeZ{0, 10};  ///< Holds logarithms once the layout is derived with `logZ` on.
+  int logZ = 0;         ///< Non-zero: z values are used as decimal logarithms.
   AutoscaleFlags autoscale;
 
   // Drawing.

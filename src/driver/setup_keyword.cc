@@ -64,10 +64,17 @@ int read_grid_time(SetupReader& reader) {
   const std::string word = word_of(reader);
   if (word.size() == 1) {
     switch (word[0]) {
-      case 'n': case 'N': return 0;
-      case 'b': case 'B': return 1;
-      case 'a': case 'A': return 2;
-      default: break;
+      case 'n':
+      case 'N':
+        return 0;
+      case 'b':
+      case 'B':
+        return 1;
+      case 'a':
+      case 'A':
+        return 2;
+      default:
+        break;
     }
   }
   std::cerr << "options for grid: n, b, a  (never, before, after)\n";

@@ -94,8 +94,8 @@ ArgumentList read_extra_options(SetupReader& reader, const std::string& setup_na
       exit_program(1);
     }
     if (options.size() == extra_options_limit) {
-      std::cerr << "Too many option words in the setup file (at most "
-                << extra_options_limit - 1 << ") on line " << reader.line_number << " !\n";
+      std::cerr << "Too many option words in the setup file (at most " << extra_options_limit - 1
+                << ") on line " << reader.line_number << " !\n";
       exit_program(1);
     }
     options.push_back(std::move(word));
@@ -138,15 +138,29 @@ ArgumentList read_positional_setup(const std::string& setup_name, std::string fi
   reader.end_line();
 
   switch (reader.read_char()) {
-    case 'P': case 'p': settings.picture_photo = false; break;
-    case 'N': case 'n': settings.picture_photo = true; break;
-    default: reader.report_required("Positive or Negative");
+    case 'P':
+    case 'p':
+      settings.picture_photo = false;
+      break;
+    case 'N':
+    case 'n':
+      settings.picture_photo = true;
+      break;
+    default:
+      reader.report_required("Positive or Negative");
   }
   reader.end_line();
   switch (reader.read_char()) {
-    case 'W': case 'w': settings.background = false; break;
-    case 'B': case 'b': settings.background = true; break;
-    default: reader.report_required("White or Black background");
+    case 'W':
+    case 'w':
+      settings.background = false;
+      break;
+    case 'B':
+    case 'b':
+      settings.background = true;
+      break;
+    default:
+      reader.report_required("White or Black background");
   }
   reader.end_line();
   settings.draw_graph_boundary = reader.read_int();

@@ -18,9 +18,12 @@ constexpr std::size_t source_word_keep = 255;
 
 ColumnSource& source_of(int which) {
   switch (which) {
-    case 1: return column_spec.x;
-    case 2: return column_spec.y;
-    default: return column_spec.z;
+    case 1:
+      return column_spec.x;
+    case 2:
+      return column_spec.y;
+    default:
+      return column_spec.z;
   }
 }
 

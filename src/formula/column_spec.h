@@ -22,8 +22,8 @@ struct ColumnSpec {
   ColumnSource x{1, std::nullopt};
   ColumnSource y{2, std::nullopt};
   ColumnSource z{3, std::nullopt};
-  int columns_to_read = 3;           ///< Numbers read from every data line, from column 1 on.
-  int point_countdown = 0;           ///< Points still to skip for take-every-n-th-point.
+  int columns_to_read = 3;            ///< Numbers read from every data line, from column 1 on.
+  int point_countdown = 0;            ///< Points still to skip for take-every-n-th-point.
   std::vector<double> column_values;  ///< Element 0 is 0; element n holds column n.
 };
 

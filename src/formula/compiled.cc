@@ -17,7 +17,8 @@ class Compiler {
   /// The code of a whole text, or nothing.
   std::optional<std::vector<FormulaInstruction>> whole(std::string_view text) {
     cursor_ = text.data();
-    if (!formula(text.data() + text.size()) || max_stack_ > formula_stack_capacity) return std::nullopt;
+    if (!formula(text.data() + text.size()) || max_stack_ > formula_stack_capacity)
+      return std::nullopt;
     return std::move(code_);
   }
 

@@ -16,17 +16,17 @@ namespace quorix {
 
 /// What one instruction does to the stack of values.
 enum class FormulaOp : std::uint8_t {
-  constant,    ///< Pushes `value`.
-  column,      ///< Pushes column `column`, or 0 beyond the values given.
-  negate,      ///< Negates the top.
-  plus_zero,   ///< Replaces the top t by 0 + t (a level's sum starts at 0, which turns -0 into 0).
-  add,         ///< Pops t, then the top s becomes s + t.
-  subtract,    ///< Pops t, then the top s becomes s - t.
-  multiply,    ///< Pops t, then the top s becomes s * t.
-  divide,      ///< Pops t, then the top s becomes s / t under the division rule.
-  call1,       ///< The top becomes `one` of it.
-  call2,       ///< The two topmost values, first argument deeper, become `two` of them.
-  call3,       ///< The three topmost values become `three` of them.
+  constant,   ///< Pushes `value`.
+  column,     ///< Pushes column `column`, or 0 beyond the values given.
+  negate,     ///< Negates the top.
+  plus_zero,  ///< Replaces the top t by 0 + t (a level's sum starts at 0, which turns -0 into 0).
+  add,        ///< Pops t, then the top s becomes s + t.
+  subtract,   ///< Pops t, then the top s becomes s - t.
+  multiply,   ///< Pops t, then the top s becomes s * t.
+  divide,     ///< Pops t, then the top s becomes s / t under the division rule.
+  call1,      ///< The top becomes `one` of it.
+  call2,      ///< The two topmost values, first argument deeper, become `two` of them.
+  call3,      ///< The three topmost values become `three` of them.
 };
 
 /// One instruction; which member of the union is meant depends on `op`.

@@ -49,7 +49,8 @@ bool number_is_huge(const char* first, const char* last) {
 }  // namespace
 
 const char* read_formula_number(const char* first, const char* last, double& value) {
-  const std::from_chars_result result = std::from_chars(first, last, value, std::chars_format::general);
+  const std::from_chars_result result =
+      std::from_chars(first, last, value, std::chars_format::general);
   if (result.ec == std::errc::invalid_argument) {
     value = 0;
     return first;
@@ -147,7 +148,8 @@ ColumnFormula::ColumnFormula(std::string prepared_text) : text_(std::move(prepar
 }
 
 ColumnFormula::ColumnFormula(const ColumnFormula& other)
-    : text_(other.text_), program_(other.program_ ? std::make_unique<Program>(*other.program_) : nullptr) {}
+    : text_(other.text_),
+      program_(other.program_ ? std::make_unique<Program>(*other.program_) : nullptr) {}
 
 ColumnFormula& ColumnFormula::operator=(const ColumnFormula& other) {
   if (this != &other) *this = ColumnFormula(other);

@@ -38,10 +38,8 @@ struct Entry3 {
 
 // Searched from first to last by exact name.
 constexpr Constant constants[] = {
-    {"pi", 3.141592653589793},
-    {"e", 2.718281828459045},
-    {"rad2deg", 57.29577951308232},
-    {"deg2rad", 0.017453292519943295},
+    {"pi", 3.141592653589793},          {"e", 2.718281828459045},
+    {"rad2deg", 57.29577951308232},     {"deg2rad", 0.017453292519943295},
     {"rad2sec", 2062648.0624709637},     // Ten times the arc seconds in a radian.
     {"sec2rad", 4.848136811095359e-07},  // A tenth of an arc second in radians.
 };
@@ -64,7 +62,9 @@ constexpr Entry1 one_argument_functions[] = {
     {"cosh", [](double x) { return std::cosh(x); }},
     {"tanh", [](double x) { return std::tanh(x); }},
     {"sinc", [](double x) { return x == 0 ? 1.0 : std::sin(x) / x; }},
-    {"sgn", [](double x) { return x == 0 ? 0.0 : x > 0 ? 1.0 : -1.0; }},
+    {"sgn", [](double x) { return x == 0  ? 0.0
+                                  : x > 0 ? 1.0
+                                          : -1.0; }},
     {"step", [](double x) { return x >= 0 ? 1.0 : 0.0; }},
     // A whole number as a real, so that values beyond the integers keep their size.
     {"int", [](double x) { return std::trunc(x); }},

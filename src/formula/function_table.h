@@ -20,7 +20,9 @@ struct FormulaFunction {
 
   /// Applies the function to `arity` values.
   double call(const double* args) const {
-    return arity == 1 ? one(args[0]) : arity == 2 ? two(args[0], args[1]) : three(args[0], args[1], args[2]);
+    return arity == 1   ? one(args[0])
+           : arity == 2 ? two(args[0], args[1])
+                        : three(args[0], args[1], args[2]);
   }
 };
 

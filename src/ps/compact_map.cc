@@ -110,7 +110,8 @@ void emit_compact(const Quadrangle& quadrangle, double gray) {
     return;
   }
   compact.body.size = shared - 1;
-  std::copy(l.begin() + static_cast<std::ptrdiff_t>(start) + 1, l.end(), compact.body.chars.begin());
+  std::copy(l.begin() + static_cast<std::ptrdiff_t>(start) + 1, l.end(),
+            compact.body.chars.begin());
   const std::string_view body = compact.body.view();
   ps_out << "/x {" << body << "} D\n";
   write_calling(compact.pending_gray, p, body.size());

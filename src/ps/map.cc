@@ -113,8 +113,8 @@ bool draw_grid_strip(std::size_t np, std::size_t nc, bool& gave_up) {
     const PagePoint a = previous[i], b = current[j], d = current[j + 1], e = previous[i + 1];
     if (!(a.on_page && b.on_page && d.on_page && e.on_page)) continue;
     drawn = true;
-    const double v = gray_of_z((scans.previous_z[i] + scans.previous_z[i + 1] +
-                                scans.current_z[j] + scans.current_z[j + 1]) *
+    const double v = gray_of_z((scans.previous_z[i] + scans.previous_z[i + 1] + scans.current_z[j] +
+                                scans.current_z[j + 1]) *
                                0.25);
     const auto side = [](int to, int from) { return static_cast<long long>(to) - from; };
     const long long ax = a.x, ay = a.y;

@@ -86,7 +86,8 @@ constexpr std::string_view iso_latin1_names[] = {
     "/space/exclamdown/cent/sterling/currency/yen/brokenbar/section",
     "/dieresis/copyright/ordfeminine/guillemotleft/logicalnot/hyphen/registered/macron",
     "/degree/plusminus/twosuperior/threesuperior/acute/mu/paragraph/periodcentered",
-    "/cedilla/onesuperior/ordmasculine/guillemotright/onequarter/onehalf/threequarters/questiondown",
+    "/cedilla/onesuperior/ordmasculine/guillemotright/onequarter/onehalf/threequarters/"
+    "questiondown",
     "/Agrave/Aacute/Acircumflex/Atilde/Adieresis/Aring/AE/Ccedilla",
     "/Egrave/Eacute/Ecircumflex/Edieresis/Igrave/Iacute/Icircumflex/Idieresis",
     "/Eth/Ntilde/Ograve/Oacute/Ocircumflex/Otilde/Odieresis/multiply",

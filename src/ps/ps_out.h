@@ -68,8 +68,8 @@ class PsOut {
   PsOut& integer(long long value) {
     reserve(max_integer_chars);
     char* start = buffer_.get() + used_;
-    used_ = static_cast<std::size_t>(
-        format_integer(start, start + max_integer_chars, value) - buffer_.get());
+    used_ = static_cast<std::size_t>(format_integer(start, start + max_integer_chars, value) -
+                                     buffer_.get());
     return *this;
   }
 

@@ -41,8 +41,8 @@ bool draw_scan(const ScanView& s, const ScanView& t) {
   const std::size_t n = s.count;
   bool drawn = false;
   for (std::size_t i = 0; i < n; ++i) {
-    const bool wanted = s.in_range[i] || (i + 1 < n && s.in_range[i + 1]) ||
-                        (i > 0 && s.in_range[i - 1]);
+    const bool wanted =
+        s.in_range[i] || (i + 1 < n && s.in_range[i + 1]) || (i > 0 && s.in_range[i - 1]);
     if (!wanted) continue;
 
     // The rod runs from the midpoint with the point before (half a step before the first point)

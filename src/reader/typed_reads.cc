@@ -1,6 +1,4 @@
 // Typed reads of the reader: words, characters, quoted texts, numbers and line texts.
-#include "reader/setup_reader.h"
-
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -11,6 +9,7 @@
 #include <iterator>
 #include <limits>
 
+#include "reader/setup_reader.h"
 #include "util/console.h"
 
 namespace quorix {
@@ -250,7 +249,8 @@ void SetupReader::read_word(std::string& word, std::size_t keep) {
     do {
       std::size_t run = pos_;
       while (run < end_ && !is_space(static_cast<unsigned char>(buffer_[run]))) ++run;
-      if (word.size() < keep) word.append(buffer_.get() + pos_, std::min(run - pos_, keep - word.size()));
+      if (word.size() < keep)
+        word.append(buffer_.get() + pos_, std::min(run - pos_, keep - word.size()));
       const bool word_ended = run < end_;
       pos_ = run;
       if (word_ended) break;

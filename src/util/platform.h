@@ -1,4 +1,5 @@
-// Thin layer over the operating system: child processes on pipes, files, the clock and console keys.
+// Thin layer over the operating system: child processes on pipes, files, the clock and console
+// keys.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +63,8 @@ bool write_all(int fd, const char* data, std::size_t size);
 /// A steady clock in ticks of 1/100 s.
 long long clock_ticks();
 
-/// Makes a write into a pipe whose reader has gone fail with an error instead of ending the process.
+/// Makes a write into a pipe whose reader has gone fail with an error instead of ending the
+/// process.
 void ignore_broken_pipe();
 
 /// Key input from the controlling terminal (never from standard input, which may carry the data).

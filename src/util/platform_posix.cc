@@ -1,10 +1,4 @@
 // POSIX implementation of the platform layer.
-#include "util/platform.h"
-
-#include <cerrno>
-#include <csignal>
-#include <ctime>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -12,6 +6,12 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "util/platform.h"
 
 extern char** environ;
 

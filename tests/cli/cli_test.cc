@@ -1,9 +1,8 @@
 // End to end: the built program on small files in a fresh folder.
-#include <string>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
+#include <string>
 
 #include "test_util.h"
 
@@ -75,8 +74,8 @@ TEST_F(Cli, DrawsADocumentWithProgressAndReport) {
 }
 
 TEST_F(Cli, PortraitPaperAndColourMap) {
-  const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps", "-P", "A4", "-c", "rgb",
-                                          "-C", "-3;0;10"});
+  const auto result =
+      run_quorix(folder, {"-i", "data", "-o", "out.ps", "-P", "A4", "-c", "rgb", "-C", "-3;0;10"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.err.find("writing colour (rgb -3;0;10) file out.ps\n"), std::string::npos);
   const std::string ps = file("out.ps");
@@ -104,8 +103,8 @@ TEST_F(Cli, EveryDestinationReceivesTheSameDocument) {
 
   const auto packed = run_quorix(folder, {"-i", "data", "-o", "x y.ps.gz"});
   EXPECT_EQ(packed.exit_code, 0) << packed.err;
-  ASSERT_EQ(std::system(("gzip -dc '" + folder + "/x y.ps.gz' > '" + folder + "/unpacked'").c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("gzip -dc '" + folder + "/x y.ps.gz' > '" + folder + "/unpacked'").c_str()), 0);
   EXPECT_EQ(without_command_line(file("unpacked")), expected);
 
   // Into a pipe the page is left open, and the user is asked to press Enter.

@@ -120,9 +120,10 @@ TEST_F(Autoscale, NamesAFormulaByItsText) {
 TEST_F(Autoscale, ReadsACompressedFile) {
   use_data(data_file({x_zero_to_ten()}));
   const std::string plain = *settings.input_data_file;
-  ASSERT_EQ(std::system(("gzip -c " + test::shell_quote(plain) + " > " +
-                         test::shell_quote(plain + ".gz")).c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("gzip -c " + test::shell_quote(plain) + " > " + test::shell_quote(plain + ".gz"))
+                      .c_str()),
+      0);
   settings.input_data_file = plain + ".gz";
   EXPECT_EQ(run(true, false, false), head() + "Column 1:\t0\t1 ..\t9\t10\n");
   EXPECT_EQ(settings.rangeX.to, 10);
@@ -174,7 +175,8 @@ TEST_F(Autoscale, RefusesDataWithoutARange) {
           capture_only(Stream::err);
           run_autoscale();
         },
-        testing::ExitedWithCode(1), exactly(head() + report)) << data;
+        testing::ExitedWithCode(1), exactly(head() + report))
+        << data;
   };
   refused(data_file({{{3, 0, 0}, {3, 1, 0}}, {{3, 2, 0}}}), false,
           "Column 1:\t3\t1e+308 ..\t1e+308\t1e+308\n"

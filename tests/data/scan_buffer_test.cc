@@ -1,11 +1,11 @@
 // Reading scans into the point buffers, and finding the first scan of the map.
 #include "data/scan_buffer.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/settings.h"
 #include "reader/setup_reader.h"
@@ -85,18 +85,18 @@ TEST_F(ScanReading, InRangeIncludesTheBoundsAndExcludesNotANumber) {
 struct FirstScanCase {
   int from_line;
   int from_scan;
-  int notes_read;      // lines already consumed (as the notes do)
+  int notes_read;  // lines already consumed (as the notes do)
   bool available;
-  double first_x;      // x of the first point of the map
+  double first_x;  // x of the first point of the map
 };
 
 // Two note lines, then three scans of two points starting at lines 3, 6 and 9.
 constexpr const char* three_scans = "n1\nn2\n1 0 0\n2 0 0\n\n3 0 0\n4 0 0\n\n5 0 0\n6 0 0\n";
 
 constexpr FirstScanCase first_scan_cases[] = {
-    {3, 1, 2, true, 1},   {1, 1, 2, true, 1},  // lines taken by the notes count as passed
-    {3, 3, 2, true, 5},   {7, 1, 0, true, 4},  // line 7 is the second point of the second scan
-    {3, 4, 2, false, 0},  {40, 1, 0, false, 0},
+    {3, 1, 2, true, 1},  {1, 1, 2, true, 1},  // lines taken by the notes count as passed
+    {3, 3, 2, true, 5},  {7, 1, 0, true, 4},  // line 7 is the second point of the second scan
+    {3, 4, 2, false, 0}, {40, 1, 0, false, 0},
 };
 
 TEST_F(ScanReading, SkipsToTheFirstScanOfTheMap) {

@@ -170,7 +170,9 @@ const ColorCase good_colors[] = {
     {"2;-1;4", {2, -1, 4}, ""},
     {" +3; 11;-6", {3, 11, -6}, ""},
     {"33;-33;0", {33, -33, 0}, ""},
-    {"2;-40;4", {2, 0, 4}, "Warning: parameter for colouring out of range 2;-40;4: -40>=34; reset to 0\a\n"},
+    {"2;-40;4",
+     {2, 0, 4},
+     "Warning: parameter for colouring out of range 2;-40;4: -40>=34; reset to 0\a\n"},
     {"34;1;-99",
      {0, 1, 0},
      "Warning: parameter for colouring out of range 34;1;-99: 34>=34; reset to 0\a\n"
@@ -187,8 +189,8 @@ TEST_F(OptionValues, ColorParameterSetsThreeFormulasAndWarnsOutOfRange) {
 }
 
 TEST_F(OptionValues, MalformedColorParameterIsFatal) {
-  for (const char* text : {"2;-1", "2;-1;4;", "30,31,32", "", "2 ;1;4", "2;-1;4 ", "2;;4",
-                           "99999999999;1;1"}) {
+  for (const char* text :
+       {"2;-1", "2;-1;4;", "30,31,32", "", "2 ;1;4", "2;-1;4 ", "2;;4", "99999999999;1;1"}) {
     EXPECT_EXIT(
         {
           capture_only(Stream::err);
@@ -216,10 +218,16 @@ struct NthCase {
 };
 
 constexpr NthCase nth_cases[] = {
-    {0, 0, 1, 0},  {-1, 0, 1, 0},  {3, 0, 3, 0},        {1, 0, 1, 0},
-    {-2, 0, 1, 2}, {-5, 0, 1, 5},  {INT_MIN, 0, 1, INT_MAX},
+    {0, 0, 1, 0},
+    {-1, 0, 1, 0},
+    {3, 0, 3, 0},
+    {1, 0, 1, 0},
+    {-2, 0, 1, 2},
+    {-5, 0, 1, 5},
+    {INT_MIN, 0, 1, INT_MAX},
     // A later value of -1 or more leaves an earlier averaging count in force.
-    {-1, 5, 1, 5}, {4, 5, 4, 5},
+    {-1, 5, 1, 5},
+    {4, 5, 4, 5},
 };
 
 TEST_F(OptionValues, TakeNthIsNormalised) {

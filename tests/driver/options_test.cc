@@ -239,15 +239,9 @@ const EffectCase effect_cases[] = {
        EXPECT_EQ(settings.gray_box_pos.x, 1);
        EXPECT_EQ(settings.gray_box_pos.y, 0.5);
      }},
-    {"flush right",
-     {"-FR"},
-     [] { EXPECT_EQ(settings.flush_scans, 'R'); }},
-    {"flush centre as a separate word",
-     {"-F", "C"},
-     [] { EXPECT_EQ(settings.flush_scans, 'C'); }},
-    {"font size",
-     {"-f", "1.5"},
-     [] { EXPECT_EQ(settings.rel_font_size, 1.5); }},
+    {"flush right", {"-FR"}, [] { EXPECT_EQ(settings.flush_scans, 'R'); }},
+    {"flush centre as a separate word", {"-F", "C"}, [] { EXPECT_EQ(settings.flush_scans, 'C'); }},
+    {"font size", {"-f", "1.5"}, [] { EXPECT_EQ(settings.rel_font_size, 1.5); }},
     {"ticks on both axes, axis letter in either case",
      {"-tx", "0", "1", "10", "-t", "Y", "-1", "0.5", "1"},
      [] {
@@ -303,7 +297,8 @@ const BadCase bad_cases[] = {
     {{"-q"}, Stream::out, "quorix: illegal option -- q\n"},
     {{"-lq", "data"}, Stream::out, "quorix: illegal option -- q\n"},
     {{"-:", "x"}, Stream::out, "quorix: illegal option -- :\n"},
-    {{"-t", "z", "0", "1", "10"}, Stream::out,
+    {{"-t", "z", "0", "1", "10"},
+     Stream::out,
      "parameters of ticks: x from step to | y from to step\n"},
     // The table's reports go to the error stream.
     {{"-a", "XY"}, Stream::err, "Autoscale option requires  xyz  combination\n"},

@@ -29,27 +29,26 @@ std::string describe(const Settings& s) {
       << s.take_nth_point << ' ' << s.average_points << "\nranges " << s.rangeX.from << ' '
       << s.rangeX.to << ' ' << s.rangeY.from << ' ' << s.rangeY.to << ' ' << s.rangeZ.from << ' '
       << s.rangeZ.to << "\nlogZ " << s.logZ << "\nautoscale " << s.autoscale.x << s.autoscale.y
-      << s.autoscale.z << "\nalgorithm " << s.algorithm << ' ' << s.algorithm_TR_width
-      << "\nflush " << s.flush_scans << " reduce " << s.try_reduce_size << " boundary "
-      << s.draw_graph_boundary << " photo " << s.picture_photo << " background "
-      << s.background << "\ncolour " << s.color_map << ' ' << s.color_rgb_param[0] << ';'
-      << s.color_rgb_param[1] << ';' << s.color_rgb_param[2] << " gray "
-      << text(s.gray_formula) << "\npaper " << s.paper_format.width << ' '
-      << s.paper_format.height << ' ' << s.paper_format.offset_x << ' '
-      << s.paper_format.offset_y << ' ' << s.paper_format.font_divisor << ' '
+      << s.autoscale.z << "\nalgorithm " << s.algorithm << ' ' << s.algorithm_TR_width << "\nflush "
+      << s.flush_scans << " reduce " << s.try_reduce_size << " boundary " << s.draw_graph_boundary
+      << " photo " << s.picture_photo << " background " << s.background << "\ncolour "
+      << s.color_map << ' ' << s.color_rgb_param[0] << ';' << s.color_rgb_param[1] << ';'
+      << s.color_rgb_param[2] << " gray " << text(s.gray_formula) << "\npaper "
+      << s.paper_format.width << ' ' << s.paper_format.height << ' ' << s.paper_format.offset_x
+      << ' ' << s.paper_format.offset_y << ' ' << s.paper_format.font_divisor << ' '
       << s.paper_format.landscape << " chosen " << s.paper_chosen << "\ngraph "
       << s.graph_rel_size.x << ' ' << s.graph_rel_size.y << ' ' << s.graph_rel_shift.x << ' '
       << s.graph_rel_shift.y << " font " << s.rel_font_size << "\ntitle [" << s.title
-      << "]\nlabels [" << s.label_x << "] [" << s.label_y << "]\nnotes " << s.plot_2line_note
-      << ' ' << s.plot_2line_note_at.x << ' ' << s.plot_2line_note_at.y << "\nlegend "
-      << s.gray_box_levels << ' ' << s.gray_box_pos.x << ' ' << s.gray_box_pos.y << ' '
-      << s.gray_box_size.x << ' ' << s.gray_box_size.y << "\nticks " << s.user_ticks_x
-      << s.user_ticks_y << ' ' << s.ticks_x_range.from << ' ' << s.ticks_x_range.step << ' '
-      << s.ticks_x_range.to << ' ' << s.ticks_y_range.from << ' ' << s.ticks_y_range.step << ' '
-      << s.ticks_y_range.to << ' ' << s.ticks_out << s.vertical_yticks_labels << "\nminor "
-      << s.minor_x_freq << ' ' << s.minor_y_freq << ' ' << s.where_minorX << ' '
-      << s.where_minorY << "\ngrid " << s.major_gridX << s.major_gridY << ' ' << s.when_gridX
-      << ' ' << s.when_gridY << "\nwait " << s.wait_before_close << '\n';
+      << "]\nlabels [" << s.label_x << "] [" << s.label_y << "]\nnotes " << s.plot_2line_note << ' '
+      << s.plot_2line_note_at.x << ' ' << s.plot_2line_note_at.y << "\nlegend " << s.gray_box_levels
+      << ' ' << s.gray_box_pos.x << ' ' << s.gray_box_pos.y << ' ' << s.gray_box_size.x << ' '
+      << s.gray_box_size.y << "\nticks " << s.user_ticks_x << s.user_ticks_y << ' '
+      << s.ticks_x_range.from << ' ' << s.ticks_x_range.step << ' ' << s.ticks_x_range.to << ' '
+      << s.ticks_y_range.from << ' ' << s.ticks_y_range.step << ' ' << s.ticks_y_range.to << ' '
+      << s.ticks_out << s.vertical_yticks_labels << "\nminor " << s.minor_x_freq << ' '
+      << s.minor_y_freq << ' ' << s.where_minorX << ' ' << s.where_minorY << "\ngrid "
+      << s.major_gridX << s.major_gridY << ' ' << s.when_gridX << ' ' << s.when_gridY << "\nwait "
+      << s.wait_before_close << '\n';
   return out.str();
 }
 
@@ -269,9 +268,10 @@ struct FatalCase {
 std::string positional(const std::vector<std::pair<int, std::string>>& changes,
                        const std::vector<std::string>& tail) {
   std::vector<std::string> head = {
-      "data.dat", "out.ps", "5", "2", "-3", "x $4 sqrt($2)", "1 2", "3 4", "5 6", "1",
-      "A4", "0.5 0.6", "0.1 0.2", "x", "N", "b", "0", "% separator", "# Results", " x label",
-      "y label", "Y 0.1 -0.2"};
+      "data.dat",  "out.ps",   "5",       "2",         "-3", "x $4 sqrt($2)",
+      "1 2",       "3 4",      "5 6",     "1",         "A4", "0.5 0.6",
+      "0.1 0.2",   "x",        "N",       "b",         "0",  "% separator",
+      "# Results", " x label", "y label", "Y 0.1 -0.2"};
   for (const auto& [number, text] : changes) head[static_cast<std::size_t>(number - 1)] = text;
   return lines(head) + lines(tail);
 }
@@ -309,8 +309,8 @@ const FatalCase fatal_cases[] = {
      "Non-zero Rod Width required on line 11 !\n", false},
     {"positional: unknown paper", positional({{11, "letter"}}, {}), Stream::err,
      "paper size: DOS or DOSL or A4 or A4L required on line 11 !\n", false},
-    {"positional: a word for the image polarity", positional({{15, "Negative"}}, {}),
-     Stream::err, "Extra parameter given (del it or comment it) [ line 15 ]\n", false},
+    {"positional: a word for the image polarity", positional({{15, "Negative"}}, {}), Stream::err,
+     "Extra parameter given (del it or comment it) [ line 15 ]\n", false},
     {"positional: a wrong background letter", positional({{16, "G"}}, {}), Stream::err,
      "White or Black background required on line 16 !\n", false},
     {"positional: text on the separator line", positional({{18, "notes"}}, {}), Stream::err,
@@ -319,10 +319,10 @@ const FatalCase fatal_cases[] = {
      positional({{14, "1-x"}}, {"-8 1.03 0.8 0.05 0.05", "END"}), Stream::out,
      "Cannot use smooth boxes together with gray formula, sorry.\n", false},
     {"positional: option words over three lines",
-     positional({}, {"4 1 1", "-l", "-n", "-b", "END"}), Stream::out,
-     "END required on line 25 !\n", false},
-    {"positional: fifty option words", positional({}, {"4 1 1", fifty_words(), "END"}),
-     Stream::err, "Too many option words in the setup file (at most 49) on line 24 !\n", false},
+     positional({}, {"4 1 1", "-l", "-n", "-b", "END"}), Stream::out, "END required on line 25 !\n",
+     false},
+    {"positional: fifty option words", positional({}, {"4 1 1", fifty_words(), "END"}), Stream::err,
+     "Too many option words in the setup file (at most 49) on line 24 !\n", false},
     {"positional: no END", positional({}, {"4 1 1", "-l"}), Stream::err,
      "There is an ERROR on line 25 !\n", false},
 };

@@ -2,6 +2,8 @@
 // evaluator.
 #include "formula/formula.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,8 +12,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -35,9 +35,9 @@ TEST(PrepareFormula, RemovesWhitespaceAndLowersLetters) {
 
 TEST(PlainColumnOf, NamesOnlyABareColumnReference) {
   const std::pair<std::string_view, int> cases[] = {
-      {"", 0},    {"x", 1},     {"y", 2},     {"z", 3},      {"$0", 0},   {"$00", 0},  {"$7", 7},
-      {"$07", 7}, {"$42", 42},  {"5", -1},    {"$123", -1},  {"$", -1},   {"$a", -1},  {"x2", -1},
-      {"xy", -1}, {"-x", -1},   {"$1+", -1},  {"(x)", -1},   {"$4x", -1},
+      {"", 0},    {"x", 1},    {"y", 2},    {"z", 3},     {"$0", 0},   {"$00", 0}, {"$7", 7},
+      {"$07", 7}, {"$42", 42}, {"5", -1},   {"$123", -1}, {"$", -1},   {"$a", -1}, {"x2", -1},
+      {"xy", -1}, {"-x", -1},  {"$1+", -1}, {"(x)", -1},  {"$4x", -1},
   };
   EXPECT_EQ(plain_column_of(nullptr), 0);
   for (const auto& [text, column] : cases) {
@@ -48,9 +48,9 @@ TEST(PlainColumnOf, NamesOnlyABareColumnReference) {
 
 TEST(HighestColumnOf, FindsTheHighestReference) {
   const std::pair<std::string_view, int> cases[] = {
-      {"$7*x", 7},      {"z+exp(y)", 3}, {"pi*2", 0},    {"", 0},         {"x2+max(1)", 0},
-      {"$12+$3", 12},   {"$99", 99},     {"sin(x)", 1},  {"(y)*2", 2},    {"x+$1", 1},
-      {"$a+y", 2},      {"$123", 12},    {"$0", 0},      {"2*y", 2},      {"x_y", 2},
+      {"$7*x", 7},    {"z+exp(y)", 3}, {"pi*2", 0},   {"", 0},      {"x2+max(1)", 0},
+      {"$12+$3", 12}, {"$99", 99},     {"sin(x)", 1}, {"(y)*2", 2}, {"x+$1", 1},
+      {"$a+y", 2},    {"$123", 12},    {"$0", 0},     {"2*y", 2},   {"x_y", 2},
   };
   EXPECT_EQ(highest_column_of(nullptr), 0);
   for (const auto& [text, column] : cases) {
@@ -125,9 +125,10 @@ testing::AssertionResult compiled_matches_reference(const std::string& text) {
     if (!same_bits(value, expected) || error != expected_error || next != expected_next ||
         formula.is_compiled() != (expected_error == 0)) {
       return testing::AssertionFailure()
-             << "\"" << text << "\" over column set " << set << ": value " << value << " (reference "
-             << expected << "), error " << error << " (" << expected_error << "), next draw " << next
-             << " (" << expected_next << "), compiled " << formula.is_compiled();
+             << "\"" << text << "\" over column set " << set << ": value " << value
+             << " (reference " << expected << "), error " << error << " (" << expected_error
+             << "), next draw " << next << " (" << expected_next << "), compiled "
+             << formula.is_compiled();
     }
   }
   return testing::AssertionSuccess();
@@ -136,15 +137,56 @@ testing::AssertionResult compiled_matches_reference(const std::string& text) {
 TEST(ColumnFormula, MatchesReferenceOnChosenTexts) {
   test::reset_globals();
   const std::string_view texts[] = {
-      "sqrt(abs($3))*2", "x", "-x", "-0", "0*-1", "x*0", "-(x)", "y+0", "0-0", "1/0", "0/0",
-      "-x/0", "z/y", "2+3*4-8/2/2", "-2*3", "+5", "1e400-1e400", "1e-400", "mod(x,0)", "mod(-1,3)",
-      "ifpos(x,random(1),srand(3))+random(2)", "srand(x*100)+random(5)*random(5)",
-      "pow(2)3)", "pow(2)+3)", "pow(y,0.5)", "sinc(x)+sgn(y)+step(z)+int(y)+round(x)",
-      "$0+$1+$2+$3+$4+$5+$6+$7+$99", "eq(x,x)", "ifno0(x,y,z)*ifneg0(y,1,2)",
-      "rad2sec*sec2rad", "log(x)+log10(y)", "(((((x)))))",
+      "sqrt(abs($3))*2",
+      "x",
+      "-x",
+      "-0",
+      "0*-1",
+      "x*0",
+      "-(x)",
+      "y+0",
+      "0-0",
+      "1/0",
+      "0/0",
+      "-x/0",
+      "z/y",
+      "2+3*4-8/2/2",
+      "-2*3",
+      "+5",
+      "1e400-1e400",
+      "1e-400",
+      "mod(x,0)",
+      "mod(-1,3)",
+      "ifpos(x,random(1),srand(3))+random(2)",
+      "srand(x*100)+random(5)*random(5)",
+      "pow(2)3)",
+      "pow(2)+3)",
+      "pow(y,0.5)",
+      "sinc(x)+sgn(y)+step(z)+int(y)+round(x)",
+      "$0+$1+$2+$3+$4+$5+$6+$7+$99",
+      "eq(x,x)",
+      "ifno0(x,y,z)*ifneg0(y,1,2)",
+      "rad2sec*sec2rad",
+      "log(x)+log10(y)",
+      "(((((x)))))",
       // Texts with errors go to the text-reading evaluator.
-      "", "1+", "2*-3", "1+2*foo", "1+2+3x", "sin(1,2)", "pow(2)", "$123", "1-2*$", "5+.",
-      "sin()", "x(1)", "0x10", ")", "(", ",", "1,2",
+      "",
+      "1+",
+      "2*-3",
+      "1+2*foo",
+      "1+2+3x",
+      "sin(1,2)",
+      "pow(2)",
+      "$123",
+      "1-2*$",
+      "5+.",
+      "sin()",
+      "x(1)",
+      "0x10",
+      ")",
+      "(",
+      ",",
+      "1,2",
   };
   for (std::string_view text : texts) EXPECT_TRUE(compiled_matches_reference(std::string(text)));
 }
@@ -191,22 +233,23 @@ class TextMaker {
   }
 
   std::string factor(int depth) {
-    static constexpr std::string_view numbers[] = {"0", "2", "0.5", ".5", "1e3", "1.e2", "7",
-                                                   "1e400", "1e-400", "0.1", "100"};
-    static constexpr std::string_view column_names[] = {"x", "y", "z", "$1", "$0", "$4", "$12", "$99"};
-    static constexpr std::string_view constant_names[] = {"pi", "e", "rad2deg", "deg2rad", "rad2sec",
-                                                          "sec2rad"};
+    static constexpr std::string_view numbers[] = {"0", "2",     "0.5",    ".5",  "1e3", "1.e2",
+                                                   "7", "1e400", "1e-400", "0.1", "100"};
+    static constexpr std::string_view column_names[] = {"x",  "y",  "z",   "$1",
+                                                        "$0", "$4", "$12", "$99"};
+    static constexpr std::string_view constant_names[] = {"pi",      "e",       "rad2deg",
+                                                          "deg2rad", "rad2sec", "sec2rad"};
     struct Function {
       std::string_view name;
       unsigned arity;
     };
     static constexpr Function functions[] = {
-        {"sin", 1},   {"cos", 1},   {"tan", 1},   {"log", 1},    {"log10", 1},  {"exp", 1},
-        {"abs", 1},   {"fabs", 1},  {"sqrt", 1},  {"sqr", 1},    {"asin", 1},   {"acos", 1},
-        {"atan", 1},  {"sinh", 1},  {"cosh", 1},  {"tanh", 1},   {"sinc", 1},   {"sgn", 1},
-        {"step", 1},  {"int", 1},   {"floor", 1}, {"ceil", 1},   {"round", 1},  {"random", 1},
-        {"srand", 1}, {"pow", 2},   {"eq", 2},    {"mod", 2},    {"ifno0", 3},  {"ifpos", 3},
-        {"ifpos0", 3}, {"ifneg", 3}, {"ifneg0", 3}, {"foo", 1},   {"pi", 1},
+        {"sin", 1},    {"cos", 1},   {"tan", 1},    {"log", 1},  {"log10", 1}, {"exp", 1},
+        {"abs", 1},    {"fabs", 1},  {"sqrt", 1},   {"sqr", 1},  {"asin", 1},  {"acos", 1},
+        {"atan", 1},   {"sinh", 1},  {"cosh", 1},   {"tanh", 1}, {"sinc", 1},  {"sgn", 1},
+        {"step", 1},   {"int", 1},   {"floor", 1},  {"ceil", 1}, {"round", 1}, {"random", 1},
+        {"srand", 1},  {"pow", 2},   {"eq", 2},     {"mod", 2},  {"ifno0", 3}, {"ifpos", 3},
+        {"ifpos0", 3}, {"ifneg", 3}, {"ifneg0", 3}, {"foo", 1},  {"pi", 1},
     };
     switch (below(depth < 3 ? 5 : 3)) {
       case 0:

@@ -1,8 +1,8 @@
 // Reading points from data lines: columns, sources, thinning and the reports on bad lines.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/fatal_report.h"
 #include "driver/settings.h"

@@ -1,12 +1,12 @@
 // Tick sets, the tick and grid procedures, minor ticks and grid calls of both axes.
 #include "ps/axes.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "driver/settings.h"
 #include "test_util.h"
@@ -50,17 +50,37 @@ const TickCase tick_cases[] = {
     {"0..20", {0, 20}, false, {}, "0 2 4 6 8 10 12 14 16 18 20", false},
     {"0..70", {0, 70}, false, {}, "0 10 20 30 40 50 60 70", false},
     {"zero inside", {-0.37, 0.52}, false, {}, "-0.3 -0.2 -0.1 0 0.1 0.2 0.3 0.4 0.5", false},
-    {"first tick after the start", {3, 1000}, false, {},
-     "100 200 300 400 500 600 700 800 900 1000", false},
+    {"first tick after the start",
+     {3, 1000},
+     false,
+     {},
+     "100 200 300 400 500 600 700 800 900 1000",
+     false},
     {"last tick before the end", {0, 9.5}, false, {}, "0 1 2 3 4 5 6 7 8 9", false},
-    {"six digits", {0, 2e6}, false, {},
-     "0 200000 400000 600000 800000 1e+06 1.2e+06 1.4e+06 1.6e+06 1.8e+06 2e+06", false},
-    {"user range, automatic step", {0, 10}, true, {2.5, 0, 7},
-     "2.5 3 3.5 4 4.5 5 5.5 6 6.5 7", true},
-    {"user ticks cut at the range's end", {0, 10}, true, {2.5, 1.5, 20},
-     "2.5 4 5.5 7 8.5 10", true},
-    {"user ticks through zero", {-0.37, 0.52}, true, {-0.3, 0.1, 0.5},
-     "-0.3 -0.2 -0.1 0 0.1 0.2 0.3 0.4 0.5", true},
+    {"six digits",
+     {0, 2e6},
+     false,
+     {},
+     "0 200000 400000 600000 800000 1e+06 1.2e+06 1.4e+06 1.6e+06 1.8e+06 2e+06",
+     false},
+    {"user range, automatic step",
+     {0, 10},
+     true,
+     {2.5, 0, 7},
+     "2.5 3 3.5 4 4.5 5 5.5 6 6.5 7",
+     true},
+    {"user ticks cut at the range's end",
+     {0, 10},
+     true,
+     {2.5, 1.5, 20},
+     "2.5 4 5.5 7 8.5 10",
+     true},
+    {"user ticks through zero",
+     {-0.37, 0.52},
+     true,
+     {-0.3, 0.1, 0.5},
+     "-0.3 -0.2 -0.1 0 0.1 0.2 0.3 0.4 0.5",
+     true},
     {"user ticks before the range", {0, 10}, true, {-2, 1.5, 20}, "0 1.5 3 4.5 6 7.5 9", false},
     {"user ticks reversed", {0, 10}, true, {5, 1, 3}, "", true},
     {"user range empty, automatic step", {0, 10}, true, {5, 0, 5}, "", true},
@@ -225,28 +245,29 @@ TEST_F(Axes, WritesTheYTwin) {
   test::DocumentCapture document;
   write_y_axis();
   const std::string& text = document.text();
-  EXPECT_TRUE(text.starts_with("/TicsY {\t\t% define ticks on y axis\n"
-                               "0 G 5 qxlinewidth w /Helvetica findfont 1636 ScaleFont setfont \n"
-                               "/Helvetica findfont 1091 ScaleFont setfont \n"
-                               "9019 6074 M -1154 0 V -1154 0 R (0) RshowMidAlign\n"
-                               "\t76788 6074 M 1154 0 V\n"
-                               "9019 10843 M -1154 0 V -1154 0 R (1) RshowMidAlign\n"))
+  EXPECT_TRUE(
+      text.starts_with("/TicsY {\t\t% define ticks on y axis\n"
+                       "0 G 5 qxlinewidth w /Helvetica findfont 1636 ScaleFont setfont \n"
+                       "/Helvetica findfont 1091 ScaleFont setfont \n"
+                       "9019 6074 M -1154 0 V -1154 0 R (0) RshowMidAlign\n"
+                       "\t76788 6074 M 1154 0 V\n"
+                       "9019 10843 M -1154 0 V -1154 0 R (1) RshowMidAlign\n"))
       << text;
-  EXPECT_TRUE(text.ends_with(
-      "9019 53763 M -1154 0 V -1154 0 R (10) RshowMidAlign\n"
-      "\t76788 53763 M 1154 0 V\n"
-      "stroke} def\n"
-      "/DrawGridY {\t\t\t\t\t\t\t% define grid y\n"
-      "gsave qxlinewidth w 0 G\n"
-      "GridStartPos GridStartPosMain M /ii 0 def % nb of grid lines, counter\n"
-      "{0 GridStep R gsave GridLineLen 0 V stroke grestore\n"
-      "/ii ii 1 add def ii imax gt {exit} if } loop\n"
-      "grestore } def % end of grid y\n"
-      "/MakeGridY {/GridStartPos 9019 def/GridStartPosMain 1305\n"
-      "def /GridLineLen 67769 def /GridStep 4768 def /imax 10 def DrawGridY } def\n"
-      "/GridStartPosMain 1305 def /GridStep 4768 def /imax 10 def\t% minor ticks y\n"
-      "/GridStartPos 9019 def /GridLineLen -577 def DrawGridY\t\t% left\n"
-      "/GridStartPos 76788 def /GridLineLen 577 def DrawGridY\t\t% right\n"))
+  EXPECT_TRUE(
+      text.ends_with("9019 53763 M -1154 0 V -1154 0 R (10) RshowMidAlign\n"
+                     "\t76788 53763 M 1154 0 V\n"
+                     "stroke} def\n"
+                     "/DrawGridY {\t\t\t\t\t\t\t% define grid y\n"
+                     "gsave qxlinewidth w 0 G\n"
+                     "GridStartPos GridStartPosMain M /ii 0 def % nb of grid lines, counter\n"
+                     "{0 GridStep R gsave GridLineLen 0 V stroke grestore\n"
+                     "/ii ii 1 add def ii imax gt {exit} if } loop\n"
+                     "grestore } def % end of grid y\n"
+                     "/MakeGridY {/GridStartPos 9019 def/GridStartPosMain 1305\n"
+                     "def /GridLineLen 67769 def /GridStep 4768 def /imax 10 def DrawGridY } def\n"
+                     "/GridStartPosMain 1305 def /GridStep 4768 def /imax 10 def\t% minor ticks y\n"
+                     "/GridStartPos 9019 def /GridLineLen -577 def DrawGridY\t\t% left\n"
+                     "/GridStartPos 76788 def /GridLineLen 577 def DrawGridY\t\t% right\n"))
       << text;
 }
 

@@ -1,6 +1,8 @@
 // Gray values of z and the colour settings written for them.
 #include "ps/color_map.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,11 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include <gtest/gtest.h>
-
 #include "driver/settings.h"
-#include "util/number_format.h"
 #include "test_util.h"
+#include "util/number_format.h"
 
 namespace quorix {
 namespace {
@@ -33,9 +33,9 @@ struct GrayText {
 };
 
 const GrayText gray_texts[] = {
-    {0.5, ".5 g "},      {0.12345, ".1235 g "}, {0.25, ".25 g "},    {0.0012, ".0012 g "},
-    {0.9999, ".9999 g "}, {0.00004, "0 g "},     {0.99996, "1 g "},   {0, "0 g "},
-    {1, "1 g "},         {1.7, "1 g "},         {-0.3, "0 g "},      {nan, "0 g "},
+    {0.5, ".5 g "},       {0.12345, ".1235 g "}, {0.25, ".25 g "},  {0.0012, ".0012 g "},
+    {0.9999, ".9999 g "}, {0.00004, "0 g "},     {0.99996, "1 g "}, {0, "0 g "},
+    {1, "1 g "},          {1.7, "1 g "},         {-0.3, "0 g "},    {nan, "0 g "},
 };
 
 class WriteGray : public testing::TestWithParam<GrayText> {

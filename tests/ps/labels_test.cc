@@ -1,9 +1,9 @@
 // The page header: title, axis labels, notes, positioning of the data and the clip path.
 #include "ps/labels.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "driver/settings.h"
 #include "ps/layout.h"
@@ -91,8 +91,9 @@ TEST_F(PageHeader, NotesComeFromTheFirstTwoLinesAndTheClipPathFollows) {
                       at(rel_page_x(0), rel_page_y(-0.15)) + " M (Run \\(12\\)at 4 K) show\n"),
             std::string::npos)
       << text;
-  EXPECT_TRUE(text.ends_with("\ngsave 1 G 0 w\t\t\t\t%now establish clipping\n"
-                             "9019 6074 M 67769 0 V 0 47689 V -67769 0 V closepath clip stroke\n"))
+  EXPECT_TRUE(
+      text.ends_with("\ngsave 1 G 0 w\t\t\t\t%now establish clipping\n"
+                     "9019 6074 M 67769 0 V 0 47689 V -67769 0 V closepath clip stroke\n"))
       << text;
   EXPECT_EQ(setup_reader.line_number, 3);
 }

@@ -1,10 +1,10 @@
 // The gray-scale legend: discrete boxes, the smooth box, and giving up on write failures.
 #include "ps/legend.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "driver/settings.h"
 #include "ps/color_map.h"
@@ -96,8 +96,8 @@ TEST_F(Legend, WritesTheSmoothBoxAfterAMap) {
             std::string(smooth_head) +
                 "78821.000000 44225.000000 translate 3388.000000 2384.000000 scale"
                 " % def. left bottom corner\n" +
-                smooth_strips +
-                "y0 g % \"y0 g\"  for positive,\"1 y0 sub g\"  for negative\n" + smooth_loop +
+                smooth_strips + "y0 g % \"y0 g\"  for positive,\"1 y0 sub g\"  for negative\n" +
+                smooth_loop +
                 "0 G qxlinewidth 2384.000000 div w 0 0 M 1 0 V 0 1 V -1 0 V C stroke\n"
                 "0.1 0 M 0 G /Helvetica findfont 1164 ScaleFont setfont\ngsave "
                 "0.000295 0.000419 scale 0 -582 R (0) showTopAlign grestore\n0.1 1 M "
@@ -133,8 +133,8 @@ TEST_F(Legend, LabelsLogarithmicZWithItsPowersOfTen) {
     write_gray_legend();
     const std::string& text = document.text();
     std::size_t at = 0;
-    for (const char* label : {"(1000.0000) Cshow", "(100.0000) Cshow", "(10.0000) Cshow",
-                              "(1.0000) Cshow"}) {
+    for (const char* label :
+         {"(1000.0000) Cshow", "(100.0000) Cshow", "(10.0000) Cshow", "(1.0000) Cshow"}) {
       at = text.find(label, at);
       EXPECT_NE(at, std::string::npos) << label << "\n" << text;
     }

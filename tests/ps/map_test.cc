@@ -1,9 +1,9 @@
 // The map loop, the grid of quadrangles, rods and the compact form, on small scans.
 #include "ps/map.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "data/scan_buffer.h"
 #include "driver/settings.h"
@@ -16,7 +16,8 @@ namespace quorix {
 namespace {
 
 // Scans of points (x, y, z) as data text: one line a point, a blank line after each scan.
-std::string scan(std::initializer_list<double> xs, double y, std::initializer_list<double> zs = {}) {
+std::string scan(std::initializer_list<double> xs, double y,
+                 std::initializer_list<double> zs = {}) {
   std::string text;
   auto z = zs.begin();
   for (double x : xs) {
@@ -99,8 +100,9 @@ TEST_F(MapTest, ShortScanRestartsThePairing) {
   // Scans of 3, 1, 3 and 3 points: only the last two are joined.
   const std::string body =
       map_of(scan({0, 1, 2}, 0) + scan({0}, 1) + scan({0, 1, 2}, 2) + scan({0, 1, 2}, 3));
-  EXPECT_EQ(body, ".5 g 9019 15612 N 0 -4769 6777 0 0 4769 h\n"
-                  "15796 15612 N 0 -4769 6777 0 0 4769 h\n\n");
+  EXPECT_EQ(body,
+            ".5 g 9019 15612 N 0 -4769 6777 0 0 4769 h\n"
+            "15796 15612 N 0 -4769 6777 0 0 4769 h\n\n");
   EXPECT_EQ(scan_buffer.scans_read, 4u);
 }
 
@@ -173,8 +175,8 @@ TEST_F(RodTest, RodsThatNeedAPointWithoutAPlaceAreLeftOut) {
 
 TEST_F(MapTest, CompactFormFactorsTheSharedEnding) {
   settings.try_reduce_size = true;
-  const std::string body = map_of(scan({0, 1, 2, 3, 4}, 0, {5, 5, 5, 7, 7}) +
-                                  scan({0, 1, 2, 3, 4}, 1, {5, 5, 5, 7, 7}));
+  const std::string body =
+      map_of(scan({0, 1, 2, 3, 4}, 0, {5, 5, 5, 7, 7}) + scan({0, 1, 2, 3, 4}, 1, {5, 5, 5, 7, 7}));
   EXPECT_EQ(body,
             "/x {6074 N 0 4769 V 6777 0 V 0 -4769 f} D\n"
             ".5 g 9019 x\n"

@@ -1,9 +1,9 @@
 // The prolog: header comments, colour formulas and operators, page set-up.
 #include "ps/prolog.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "driver/option_values.h"
 #include "driver/settings.h"
@@ -30,11 +30,11 @@ TEST_F(Prolog, ColourFormulaLinesArePaddedByTheirLength) {
   for (const char* line : {
            "\n/cF0 {pop 0}B\t\t\t% 0\n",
            "\n/cF3 {}B\t\t\t% x\n",
-           "\n/cF8 {sqrt sqrt}B\t\t% sqrt(sqrt(x))\n",  // 9 + 16 = 25: one tab
-           "\n/cF9 {90 mul sin}B\t\t% sin(90x)\n",              // 10 + 16 = 26
-           "\n/cF12 {2 mul 1 sub dup mul}B\t% (2x-1)^2\n",     // 19 + 17 = 36: none
-           "\n/cF21 {3 mul}B\t\t\t% 3x\n",                      // 5 + 17 = 22: two tabs
-           "\n/cF31 {2 mul 0.84 sub}B\t\t% 2*x-0.84\n",          // 14 + 17 = 31: one tab
+           "\n/cF8 {sqrt sqrt}B\t\t% sqrt(sqrt(x))\n",      // 9 + 16 = 25: one tab
+           "\n/cF9 {90 mul sin}B\t\t% sin(90x)\n",          // 10 + 16 = 26
+           "\n/cF12 {2 mul 1 sub dup mul}B\t% (2x-1)^2\n",  // 19 + 17 = 36: none
+           "\n/cF21 {3 mul}B\t\t\t% 3x\n",                  // 5 + 17 = 22: two tabs
+           "\n/cF31 {2 mul 0.84 sub}B\t\t% 2*x-0.84\n",     // 14 + 17 = 31: one tab
            "\n/cF32 {dup 0.42 le {4 mul} {dup 0.92 le {-2 mul 1.84 add} {0.08 div 11.5 sub} "
            "ifelse} ifelse}B\t% 4x;1;-2x+1.84;x/0.08-11.5\n",
            "\n/cF33 {2 mul 0.5 sub abs}B\t% |2*x - 0.5|\n",
@@ -79,9 +79,9 @@ TEST_F(Prolog, PortraitBoundingBoxKeepsItsOrder) {
   // x0 y0 x1 y1, each the integer part of value / 100 + 0.5.
   const BoundingBox& box = layout.bounding_box;
   const auto bp = [](double v) { return std::to_string(static_cast<int>(v * 0.01 + 0.5)); };
-  EXPECT_EQ(text.substr(at, text.find('\n', at) - at),
-            "%%BoundingBox: " + bp(box.x0) + " " + bp(box.y0) + " " + bp(box.x1) + " " +
-                bp(box.y1));
+  EXPECT_EQ(
+      text.substr(at, text.find('\n', at) - at),
+      "%%BoundingBox: " + bp(box.x0) + " " + bp(box.y0) + " " + bp(box.x1) + " " + bp(box.y1));
   EXPECT_NE(text.find("%%Orientation: Portrait\n"), std::string::npos);
 }
 

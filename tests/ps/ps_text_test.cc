@@ -41,8 +41,8 @@ const EscapeCase escape_cases[] = {
     {"a{/Symbol", 6000, "show", "a\\{/Symbol", false, 0},
     {"a{/Symbol}", 6000, "show", "a\\{/Symbol\\}", false, 0},  // the brace is the dropped one
     {"a{/Symbol }", 6000, "show", "a" SYMBOL_6000, true, 0},
-    {"{/Symbol a}b{/Symbol c", 6000, "show",
-     SYMBOL_6000 "a" HELVETICA_6000 "b\\{/Symbol c", true, 0},
+    {"{/Symbol a}b{/Symbol c", 6000, "show", SYMBOL_6000 "a" HELVETICA_6000 "b\\{/Symbol c", true,
+     0},
     // The position number is taken out even when the group stays open.
     {"{/Symbol+0.3 a", 6000, "show", "\\{/Symbol a", false, 0.3},
     // After the first group, only "{/Symbol " with its blank starts a group.

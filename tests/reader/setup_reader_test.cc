@@ -1,11 +1,11 @@
 // The reader's sources, line counting and line primitives.
 #include "reader/setup_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "test_util.h"
 

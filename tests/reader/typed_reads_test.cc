@@ -1,4 +1,6 @@
 // Words, characters, quoted texts and numbers read through the reader.
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -6,8 +8,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "reader/setup_reader.h"
 
@@ -44,10 +44,9 @@ struct RealCase {
 };
 
 constexpr RealCase real_cases[] = {
-    {"2e3 .", 2000, "."},      {".5 .", 0.5, "."},          {"1. .", 1, "."},
-    {"-1.5e-3 .", -0.0015, "."}, {"+4 .", 4, "."},          {"1e5x", 1e5, "x"},
-    {"7.25e+2", 725, ""},      {"1e-400 .", 0, "."},        {"0.1 .", 0.1, "."},
-    {"12abc", 12, "abc"},      {"3.5.5", 3.5, ".5"},        {"1E2 .", 100, "."},
+    {"2e3 .", 2000, "."}, {".5 .", 0.5, "."},   {"1. .", 1, "."},     {"-1.5e-3 .", -0.0015, "."},
+    {"+4 .", 4, "."},     {"1e5x", 1e5, "x"},   {"7.25e+2", 725, ""}, {"1e-400 .", 0, "."},
+    {"0.1 .", 0.1, "."},  {"12abc", 12, "abc"}, {"3.5.5", 3.5, ".5"}, {"1E2 .", 100, "."},
 };
 
 TEST_F(TypedReads, RealsFollowTheExtractionGrammar) {
@@ -125,11 +124,27 @@ TEST_F(TypedReads, NumbersAcrossTheBufferEnd) {
 // Texts of reals: hard cases of rounding and range, then printf's shapes of random values and
 // random digit strings with exponents.
 std::vector<std::string> real_texts() {
-  std::vector<std::string> texts = {
-      "0", "-0", "+0.0", "9007199254740992", "9007199254740993", "18014398509481985", "1e22",
-      "1e23", "-1e-22", "123456789012345678901234567890", "0.1e-5", "00000.000001", "4.9e-324",
-      "1.7976931348623157e308", "3.0000000000000000000001", "9999999999999999999",
-      "0.30000000000000004", "2.2250738585072014e-308", "123e-25", "5e-22", ".1234567890123456789"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0.0",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "18014398509481985",
+                                    "1e22",
+                                    "1e23",
+                                    "-1e-22",
+                                    "123456789012345678901234567890",
+                                    "0.1e-5",
+                                    "00000.000001",
+                                    "4.9e-324",
+                                    "1.7976931348623157e308",
+                                    "3.0000000000000000000001",
+                                    "9999999999999999999",
+                                    "0.30000000000000004",
+                                    "2.2250738585072014e-308",
+                                    "123e-25",
+                                    "5e-22",
+                                    ".1234567890123456789"};
   std::mt19937_64 random(2026);
   char text[80];
   for (int i = 0; i < 60000; ++i) {
@@ -140,10 +155,17 @@ std::vector<std::string> real_texts() {
     const unsigned long long fraction = random() >> (random() % 64);
     const int exponent = static_cast<int>(random() % 60) - 30;
     switch (random() % 4) {
-      case 0: std::snprintf(text, sizeof text, "%.*g", digits + 1, value); break;
-      case 1: std::snprintf(text, sizeof text, "%.*f", digits, value * 1e6); break;
-      case 2: std::snprintf(text, sizeof text, "%+.*E", digits, -value); break;
-      default: std::snprintf(text, sizeof text, "%llu.%llue%d", whole, fraction, exponent);
+      case 0:
+        std::snprintf(text, sizeof text, "%.*g", digits + 1, value);
+        break;
+      case 1:
+        std::snprintf(text, sizeof text, "%.*f", digits, value * 1e6);
+        break;
+      case 2:
+        std::snprintf(text, sizeof text, "%+.*E", digits, -value);
+        break;
+      default:
+        std::snprintf(text, sizeof text, "%llu.%llue%d", whole, fraction, exponent);
     }
     texts.emplace_back(text);
   }

@@ -1,11 +1,11 @@
 // Ghostscript renders what quorix writes: no PostScript error, and documents meant to look the
 // same give the same pixels.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -36,7 +36,8 @@ std::string whole_unit_grid() {
   char line[64];
   for (int j = 0; j < 60; ++j) {
     for (int i = 0; i < 85; ++i) {
-      std::snprintf(line, sizeof line, "%d %d %.6g\n", i, j, 5 + 4 * std::sin(i * 0.13) * std::cos(j * 0.09));
+      std::snprintf(line, sizeof line, "%d %d %.6g\n", i, j,
+                    5 + 4 * std::sin(i * 0.13) * std::cos(j * 0.09));
       text += line;
     }
     text += "\n";
@@ -45,8 +46,8 @@ std::string whole_unit_grid() {
 }
 
 // Ranges that make one data unit exactly 800 page units on the default paper.
-const std::vector<std::string> whole_unit_ranges = {"-x", "0", "84.71167657893113", "-y", "0",
-                                                    "59.61175"};
+const std::vector<std::string> whole_unit_ranges = {"-x", "0", "84.71167657893113",
+                                                    "-y", "0", "59.61175"};
 
 // A smooth surface with a few irregularities: `scans` scans of `points` points, x and y in 0..10.
 std::string surface(int scans, int points, bool ragged = false) {
@@ -85,10 +86,10 @@ class Render : public testing::Test {
   // Renders a document to raw pixels and returns them; any PostScript error fails the test.
   std::string pixels(const std::string& document, int resolution = 30) {
     const std::string image = folder + "/" + document + ".ppm";
-    const CommandResult gs = shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" +
-                                   std::to_string(resolution) + " -sOutputFile=" +
-                                   test::shell_quote(image) + " " +
-                                   test::shell_quote(folder + "/" + document));
+    const CommandResult gs =
+        shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" + std::to_string(resolution) +
+              " -sOutputFile=" + test::shell_quote(image) + " " +
+              test::shell_quote(folder + "/" + document));
     EXPECT_TRUE(gs.ok) << document << ": " << gs.output;
     EXPECT_EQ(gs.output.find("Error"), std::string::npos) << document << ": " << gs.output;
     return test::read_file(image);
@@ -115,7 +116,9 @@ TEST_F(Render, CompactFormLooksLikeThePlainForm) {
       {"regular", whole_unit_grid(), whole_unit_ranges},
       {"smooth", surface(60, 80), {}},
       {"ragged", surface(50, 60, true), {"-FC"}},
-      {"colour, partly out of range", surface(40, 50), {"-c", "r", "-x", "2", "8", "-y", "-1", "7"}},
+      {"colour, partly out of range",
+       surface(40, 50),
+       {"-c", "r", "-x", "2", "8", "-y", "-1", "7"}},
       {"right flushed, negative", surface(30, 45, true), {"-FR", "-n", "-z", "3", "8"}},
   };
   for (const Case& c : cases) {
@@ -165,12 +168,13 @@ TEST_F(Render, LatinEncodingIsTheInterpretersOwn) {
   const std::size_t end = doc.find("] def", start);
   const std::string names = doc.substr(start + 20, end - start - 20);
   test::write_file(folder + "/check.ps",
-                   "/ours [" + names + "] def\n"
-                   "ours length 256 ne { (WRONG LENGTH) = } if\n"
-                   "0 1 255 { dup ours exch get exch ISOLatin1Encoding exch get ne\n"
-                   "  { (MISMATCH) = } if } for\n(CHECKED) =\n");
-  const CommandResult gs = shell("gs -q -dSAFER -dBATCH -dNODISPLAY " +
-                                 test::shell_quote(folder + "/check.ps"));
+                   "/ours [" + names +
+                       "] def\n"
+                       "ours length 256 ne { (WRONG LENGTH) = } if\n"
+                       "0 1 255 { dup ours exch get exch ISOLatin1Encoding exch get ne\n"
+                       "  { (MISMATCH) = } if } for\n(CHECKED) =\n");
+  const CommandResult gs =
+      shell("gs -q -dSAFER -dBATCH -dNODISPLAY " + test::shell_quote(folder + "/check.ps"));
   EXPECT_EQ(gs.output, "CHECKED\n");
 }
 

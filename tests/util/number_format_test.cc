@@ -1,6 +1,8 @@
 // Number text must be printf's, digit for digit.
 #include "util/number_format.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -8,15 +10,13 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace quorix {
 namespace {
 
-constexpr double sample_values[] = {0.0,      -0.0,     1.0,      0.5,       -0.3,    59611.75,
-                                    2182.0,   1e6,      1e-5,     123456.5,  1e305,   -1e-300,
-                                    0.000123, 99.99999, 1.0 / 3,  6.66666666, 1e308,  -2.5e-7,
-                                    1e15,     999999.5, 0.99996,  84711.67657893113};
+constexpr double sample_values[] = {
+    0.0,   -0.0,     1.0,   0.5,      -0.3,     59611.75,         2182.0,  1e6,
+    1e-5,  123456.5, 1e305, -1e-300,  0.000123, 99.99999,         1.0 / 3, 6.66666666,
+    1e308, -2.5e-7,  1e15,  999999.5, 0.99996,  84711.67657893113};
 
 TEST(FormatReal, MatchesPrintfInBothNotations) {
   for (double value : sample_values) {
