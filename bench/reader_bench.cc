@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "reader/setup_reader.h"
 
 namespace quorix {

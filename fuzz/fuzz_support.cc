@@ -19,7 +19,7 @@
 #include "driver/options.h"
 #include "driver/run.h"
 #include "driver/settings.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "formula/formula.h"
 #include "ps/axes.h"
 #include "ps/closing.h"
@@ -45,20 +45,6 @@ class NullBuffer : public std::streambuf {
 NullBuffer null_buffer;
 
 [[noreturn]] void throw_exit(int code) { throw FuzzExit{code}; }
-
-// Collects the document in a string owned by the caller.
-class StringSink : public ByteSink {
- public:
-  explicit StringSink(std::shared_ptr<std::string> text) : text_(std::move(text)) {}
-  bool write(const char* data, std::size_t size) override {
-    text_->append(data, size);
-    return true;
-  }
-  bool close() override { return true; }
-
- private:
-  std::shared_ptr<std::string> text_;
-};
 
 [[noreturn]] void finding(const char* what, const std::string& document) {
   const std::size_t tail = document.size() > 600 ? document.size() - 600 : 0;

@@ -18,23 +18,6 @@ namespace quorix::test {
 
 void reset_globals() { reset_run_state(); }
 
-namespace {
-
-class StringSink : public ByteSink {
- public:
-  explicit StringSink(std::shared_ptr<std::string> text) : text_(std::move(text)) {}
-  bool write(const char* data, std::size_t size) override {
-    text_->append(data, size);
-    return true;
-  }
-  bool close() override { return true; }
-
- private:
-  std::shared_ptr<std::string> text_;
-};
-
-}  // namespace
-
 DocumentCapture::DocumentCapture() : text_(std::make_shared<std::string>()) {
   ps_out.attach(std::make_unique<StringSink>(text_), OutputKind::file);
 }

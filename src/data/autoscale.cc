@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/settings.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"
 #include "util/number_format.h"

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "driver/settings.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "ps/closing.h"
 #include "ps/ps_out.h"
 #include "reader/setup_reader.h"

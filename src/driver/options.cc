@@ -8,7 +8,7 @@
 
 #include "driver/option_values.h"
 #include "driver/run.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "formula/formula.h"
 #include "util/console.h"
 

@@ -10,7 +10,7 @@
 #include "driver/option_values.h"
 #include "driver/options.h"
 #include "driver/setup_file.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "formula/formula.h"
 #include "ps/axes.h"
 #include "ps/closing.h"

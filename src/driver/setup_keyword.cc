@@ -7,7 +7,7 @@
 #include "driver/option_values.h"
 #include "driver/settings.h"
 #include "driver/setup_formats.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "driver/settings.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"
 

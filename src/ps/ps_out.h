@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "util/number_format.h"
 
@@ -19,6 +21,21 @@ class ByteSink {
   virtual bool write(const char* data, std::size_t size) = 0;
   /// Ends the destination (and waits for a command behind it); false when that failed.
   virtual bool close() = 0;
+};
+
+/// A destination in memory: the document is appended to a string shared with the caller (tests
+/// and fuzzing read it there).
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::shared_ptr<std::string> text) : text_(std::move(text)) {}
+  bool write(const char* data, std::size_t size) override {
+    text_->append(data, size);
+    return true;
+  }
+  bool close() override { return true; }
+
+ private:
+  std::shared_ptr<std::string> text_;
 };
 
 /// How the destination was chosen from the output name.

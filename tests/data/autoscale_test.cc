@@ -9,7 +9,7 @@
 
 #include "driver/fatal_report.h"
 #include "driver/settings.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "test_util.h"
 #include "util/number_format.h"
 

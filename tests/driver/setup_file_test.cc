@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/fatal_report.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "test_util.h"
 
 namespace quorix {

@@ -6,7 +6,7 @@
 
 #include "driver/fatal_report.h"
 #include "driver/settings.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "reader/setup_reader.h"
 #include "test_util.h"
 

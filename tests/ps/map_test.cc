@@ -7,7 +7,7 @@
 
 #include "data/scan_buffer.h"
 #include "driver/settings.h"
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 #include "ps/layout.h"
 #include "reader/setup_reader.h"
 #include "test_util.h"

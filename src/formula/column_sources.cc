@@ -1,5 +1,5 @@
 // The column selection: setting the x, y and z sources from texts of the setup file and options.
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 
 #include <algorithm>
 #include <string>

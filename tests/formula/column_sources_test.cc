@@ -1,5 +1,5 @@
 // Tests of setting the x, y and z sources from option texts and from the setup file.
-#include "formula/column_spec.h"
+#include "formula/column_sources.h"
 
 #include <gtest/gtest.h>
 
