@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formula/column_sources.h"
+#include "formula/read_point.h"
 #include "reader/setup_reader.h"
 
 namespace quorix {

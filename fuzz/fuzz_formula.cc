@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formula/formula.h"
+#include "formula/function_table.h"
 #include "fuzz_support.h"
 
 using namespace quorix;

@@ -5,7 +5,7 @@
 
 #include "driver/options.h"
 #include "driver/settings.h"
-#include "driver/setup_formats.h"
+#include "driver/setup_keyword.h"
 #include "fuzz_support.h"
 #include "reader/setup_reader.h"
 

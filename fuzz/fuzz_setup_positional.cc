@@ -7,7 +7,8 @@
 
 #include "driver/options.h"
 #include "driver/settings.h"
-#include "driver/setup_formats.h"
+#include "driver/setup_file.h"
+#include "driver/setup_positional.h"
 #include "fuzz_support.h"
 #include "reader/setup_reader.h"
 

@@ -7,6 +7,7 @@
 
 #include "driver/settings.h"
 #include "formula/column_sources.h"
+#include "formula/read_point.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"
 #include "util/number_format.h"

@@ -8,6 +8,7 @@
 
 #include "driver/settings.h"
 #include "formula/column_sources.h"
+#include "formula/read_point.h"
 #include "ps/closing.h"
 #include "ps/ps_out.h"
 #include "reader/setup_reader.h"

@@ -12,6 +12,7 @@
 #include "driver/setup_file.h"
 #include "formula/column_sources.h"
 #include "formula/formula.h"
+#include "formula/function_table.h"
 #include "ps/axes.h"
 #include "ps/closing.h"
 #include "ps/color_map.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "driver/setup_formats.h"
+#include "driver/setup_keyword.h"
+#include "driver/setup_positional.h"
 #include "formula/formula.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"

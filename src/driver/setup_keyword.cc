@@ -1,4 +1,6 @@
 // The keyword setup format: a key, its value, in any order, up to the word END.
+#include "driver/setup_keyword.h"
+
 #include <climits>
 #include <iostream>
 #include <string>
@@ -6,7 +8,7 @@
 
 #include "driver/option_values.h"
 #include "driver/settings.h"
-#include "driver/setup_formats.h"
+#include "driver/setup_file.h"
 #include "formula/column_sources.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"

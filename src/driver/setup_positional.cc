@@ -1,5 +1,7 @@
 // The positional setup format: the run parameters as values in a fixed order, one group per line,
 // then optional option words and END.
+#include "driver/setup_positional.h"
+
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -7,7 +9,7 @@
 
 #include "driver/option_values.h"
 #include "driver/settings.h"
-#include "driver/setup_formats.h"
+#include "driver/setup_file.h"
 #include "formula/column_sources.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"

@@ -1,5 +1,4 @@
-// Where x, y and z of a point come from (a column, the constant 0 or a formula), and the reading
-// of one data point from the data file.
+// Where x, y and z of a point come from: a column, the constant 0 or a formula.
 #pragma once
 
 #include <optional>
@@ -36,12 +35,5 @@ void read_column_spec(SetupReader& reader);
 
 /// Sets the source of one coordinate (1 x, 2 y, 3 z) from a text; `columns_to_read` never shrinks.
 void set_column_source(const std::string& text, int which);
-
-/// What `read_point` found.
-enum class PointResult { point = 0, scan_end = 1, file_end = 2 };
-
-/// Reads the next point (honouring take-every-n-th-point and the formulas). Reports bad lines and
-/// formula errors and ends the program.
-PointResult read_point(double& x, double& y, double& z, SetupReader& reader, bool stop_at_scan_end);
 
 }  // namespace quorix

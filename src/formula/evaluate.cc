@@ -1,4 +1,6 @@
 // The evaluator that reads a prepared formula text afresh at every evaluation.
+#include "formula/evaluate.h"
+
 #include <span>
 #include <string>
 #include <string_view>

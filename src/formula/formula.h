@@ -6,12 +6,9 @@
 #include <span>
 #include <string>
 
-namespace quorix {
+#include "formula/evaluate.h"
 
-/// Error code of the last evaluation: 0 none; 1 a factor cannot start here or a name is unknown;
-/// 2 an unexpected character after a complete factor; 3 the text ends inside an open parenthesis
-/// or argument list; 4 a malformed column reference; 5 the formula nests too deeply to evaluate.
-extern int formula_error;
+namespace quorix {
 
 /// Removes every whitespace character and turns A..Z into lower case, in place.
 void prepare_formula(std::string& text);
@@ -22,13 +19,6 @@ int plain_column_of(const std::string* text);
 
 /// For a prepared text: the highest column number it refers to; 0 if none (or a missing text).
 int highest_column_of(const std::string* text);
-
-/// Evaluates a prepared text by reading it afresh (a missing text is 0). Element n of `columns`
-/// is column n; a reference beyond the values given reads 0. Sets `formula_error`.
-double evaluate_formula(const std::string* text, std::span<const double> columns);
-
-/// Seeds the generator behind random(); the program starts as if seeded with 1.
-void seed_formula_random(unsigned seed);
 
 /// A prepared formula held together with a compiled form, so that evaluating it for every data
 /// point does not read the text again. Gives exactly the values, error codes and order of

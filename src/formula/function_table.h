@@ -41,6 +41,9 @@ inline double divide_formula(double a, double b) {
   return a > 0 ? 1e308 : -1e308;
 }
 
+/// Seeds the generator behind random(); the program starts as if seeded with 1.
+void seed_formula_random(unsigned seed);
+
 /// The next value, 0 to 32767, of the generator that `seed_formula_random` seeds.
 int next_formula_random();
 

@@ -1,4 +1,6 @@
 // Reading one data point: the needed columns of a line, thinning, and the x, y, z sources.
+#include "formula/read_point.h"
+
 #include <algorithm>
 #include <iostream>
 #include <new>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formula/formula.h"
+#include "formula/function_table.h"
 #include "test_util.h"
 
 namespace quorix {

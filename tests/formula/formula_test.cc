@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "formula/function_table.h"
 #include "test_util.h"
 
 namespace quorix {

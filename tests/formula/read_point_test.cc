@@ -1,4 +1,6 @@
 // Reading points from data lines: columns, sources, thinning and the reports on bad lines.
+#include "formula/read_point.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

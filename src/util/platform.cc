@@ -1,4 +1,6 @@
 // POSIX implementation of the platform layer.
+#include "util/platform.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -10,8 +12,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-
-#include "util/platform.h"
 
 extern char** environ;
 
