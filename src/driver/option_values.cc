@@ -117,13 +117,16 @@ bool parse_paper(std::string& name) {
 
 void parse_color_param(std::string_view text, std::optional<std::int64_t> line_number) {
   const std::string copy(text);
-  std::array<int, 3> values{};
+  std::array<long long, 3> values{};
   const char* at = copy.c_str();
   const char* const text_end = at + copy.size();
   bool good = true;
   for (std::size_t i = 0; good && i < values.size(); ++i) {
-    const char* end = nullptr;
-    good = read_integer(at, end, values[i]);
+    // As strtol reads: a number beyond the range of a long becomes its nearest end, which the
+    // range check below then resets like any other number out of range.
+    char* end = nullptr;
+    values[i] = std::strtoll(at, &end, 10);
+    good = end != at;
     // The first two numbers end at a semicolon, the last one ends the text.
     if (good && i + 1 < values.size()) good = *end == ';';
     if (good && i + 1 == values.size()) good = end == text_end;
@@ -135,13 +138,14 @@ void parse_color_param(std::string_view text, std::optional<std::int64_t> line_n
     std::cerr << '\n';
     exit_program(1);
   }
-  settings.color_rgb_param = values;
-  for (int& value : settings.color_rgb_param) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    long long value = values[i];
     if (value > color_param_limit || value < -color_param_limit) {
       std::cerr << "Warning: parameter for colouring out of range " << text << ": " << value
                 << ">=" << color_param_limit + 1 << "; reset to 0\a\n";
       value = 0;
     }
+    settings.color_rgb_param[i] = static_cast<int>(value);
   }
 }
 

@@ -12,10 +12,13 @@
 #include "ps/ps_out.h"
 #include "reader/setup_reader.h"
 #include "util/console.h"
+#include "util/platform.h"
 
 namespace quorix {
 
 void close_map() {
+  // The console gets its mode back first: the closing may wait for ENTER on it.
+  platform::keys::close();
   ps_out << "%quorix_map_end\n"
          << "grestore\t% terminate clipping\n\n";
   write_grid_calls();

@@ -153,11 +153,15 @@ void draw_map() {
   if (rods) start_rods();
   if (!rods && settings.try_reduce_size) start_compact();
 
-  const bool have_console = platform::keys::open();
+  // While the data are typed at the terminal, the key mode would cut them off (a read with
+  // nothing typed yet returns at once, which looks like the end of the data) and hide them.
+  const bool data_typed = setup_reader.reads_standard_input() && platform::is_terminal(0);
+  const bool have_console = !data_typed && platform::keys::open();
   const bool pipe = output_is_pipe();
   ScanBuffer& b = scan_buffer;
   std::size_t np = 0, nc = 0;
   bool at_stop_check = false;
+  bool have_previous = false;  // The current run has paired a scan with the one before it.
   bool restart = true;
   while (restart) {
     restart = false;
@@ -172,7 +176,7 @@ void draw_map() {
     mark_current_scan(np);
     keep_current_marks(np);
 
-    bool have_previous = false;
+    have_previous = false;
     for (;;) {
       if (stop_requested(have_console)) {
         at_stop_check = true;
@@ -200,9 +204,9 @@ void draw_map() {
     }
   }
 
-  if (rods && at_stop_check) draw_final_rods(np, nc);
+  // A run of a single scan (the whole data, or the scans after a short one) draws no rods.
+  if (rods && at_stop_check && have_previous) draw_final_rods(np, nc);
   if (!rods && settings.try_reduce_size) finish_compact();
-  platform::keys::close();
   close_map();
 }
 

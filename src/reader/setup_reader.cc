@@ -501,14 +501,14 @@ char SetupReader::read_char() {
 }
 
 int SetupReader::read_string(std::string& text, int capacity) {
+  const std::size_t limit = capacity > 1 ? static_cast<std::size_t>(capacity - 1) : 0;
   const char first = read_char();
   if (first != '"') {
     unget();
-    read_word(text);
+    read_word(text, limit);
     return 0;
   }
   text.clear();
-  const std::size_t limit = capacity > 1 ? static_cast<std::size_t>(capacity - 1) : 0;
   if (limit == 0) return 1;
   for (;;) {
     const int c = get();
@@ -526,13 +526,17 @@ int SetupReader::read_string(std::string& text, int capacity) {
 
 std::string SetupReader::read_rest_of_line(std::size_t keep) {
   std::string text;
+  bool cut = false;
   for (;;) {
     const int c = peek();
     if (c < 0 || c == '\n') break;
-    if (text.size() < keep) text.push_back(static_cast<char>(c));
+    if (text.size() < keep)
+      text.push_back(static_cast<char>(c));
+    else
+      cut = true;
     ++pos_;
   }
-  if (!text.empty() && text.back() == '\r' && text.size() < keep) text.pop_back();
+  if (!cut && !text.empty() && text.back() == '\r') text.pop_back();
   end_line();
   return text;
 }

@@ -44,6 +44,8 @@ class SetupReader {
   void close();
   /// Whether a source is attached.
   bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
+  /// Whether the source is standard input ("-").
+  bool reads_standard_input() const { return fd_ == 0; }
 
   // --- State ---
 
@@ -117,7 +119,8 @@ class SetupReader {
   /// The next character that is neither white space nor part of a comment.
   char read_char();
   /// A word, or a text in double quotes that may hold blanks. 0: complete; 1: cut at
-  /// `capacity` - 1 characters; 2: the closing quote is missing.
+  /// `capacity` - 1 characters; 2: the closing quote is missing. A longer word keeps
+  /// `capacity` - 1 characters and drops the rest.
   int read_string(std::string& text, int capacity);
   /// An integer; reports anything else.
   int read_int();

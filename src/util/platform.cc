@@ -102,6 +102,8 @@ int create_for_writing(const std::string& name) {
   return fd;
 }
 
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
 bool is_directory(const std::string& name) {
   struct stat info;
   return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -41,6 +41,9 @@ int open_for_reading(const std::string& name);
 /// Creates or truncates a file for writing; -1 when that fails.
 int create_for_writing(const std::string& name);
 
+/// Whether the descriptor is a terminal.
+bool is_terminal(int fd);
+
 /// Whether `name` names a directory.
 bool is_directory(const std::string& name);
 

@@ -553,33 +553,69 @@ std::string command_output(const std::string& command) {
   return output;
 }
 
+// Waits up to ten seconds for `done`.
+template <typename Condition>
+bool wait_for(const Condition& done) {
+  for (int tries = 0; tries < 200 && !done(); ++tries) usleep(50'000);
+  return done();
+}
+
+// A real terminal: a tmux server of its own with one window running a shell script.
+class Terminal {
+ public:
+  explicit Terminal(const std::string& script)
+      : tmux_("tmux -L quorix-fault-" + std::to_string(getpid()) + "-" +
+              std::to_string(++servers_) + " ") {
+    started_ = std::system((tmux_ + "new-session -d -s map -x 100 -y 30 " +
+                            shell_quote("sh " + shell_quote(script) + "; sleep 60"))
+                               .c_str()) == 0;
+    if (!started_) return;
+    tty_ = command_output(tmux_ + "display -p -t map '#{pane_tty}'");
+    if (!tty_.empty() && tty_.back() == '\n') tty_.pop_back();
+  }
+  ~Terminal() {
+    if (started_) std::system((tmux_ + "kill-server").c_str());
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool started() const { return started_; }
+  // Whether the terminal is in single-key mode (no line editing).
+  bool in_key_mode() const {
+    return command_output("stty -a -F " + shell_quote(tty_)).find("-icanon") != std::string::npos;
+  }
+  // Types keys in tmux's send-keys notation ("C-c", "Enter", or literal text with -l).
+  void send(const std::string& keys) const {
+    std::system((tmux_ + "send-keys -t map " + keys).c_str());
+  }
+  void type_line(const std::string& text) const {
+    send("-l " + shell_quote(text));
+    send("Enter");
+  }
+
+ private:
+  static inline int servers_ = 0;  // Each terminal has a server of its own.
+  std::string tmux_;
+  std::string tty_;
+  bool started_ = false;
+};
+
 TEST_F(Fault, InterruptWhileKeysArePolledRestoresTheTerminal) {
-  // A real terminal from tmux. The program draws into a viewer that never reads, so it stays in
-  // the map with the terminal switched to single keys without echo; Ctrl-C then ends it, and the
-  // shell behind it (which leaves the terminal alone) records the terminal's mode.
+  // The program draws into a viewer that never reads, so it stays in the map with the terminal
+  // switched to single keys without echo; Ctrl-C then ends it, and the shell behind it (which
+  // leaves the terminal alone) records the terminal's mode.
   if (find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   write("grid", grid(100, 100));
   write("run.sh", "cd " + shell_quote(folder) + "\ntrap : INT\n" +
                       shell_quote(test::quorix_binary()) +
-                      " -i grid -o '|sleep 60' 2>err\necho $? > status\nstty -a > after\n");
-  const std::string tmux = "tmux -L quorix-fault-" + std::to_string(getpid()) + " ";
-  if (std::system((tmux + "new-session -d -s map -x 100 -y 30 " +
-                   shell_quote("sh " + shell_quote(path("run.sh")) + "; sleep 60"))
-                      .c_str()) != 0)
-    GTEST_SKIP() << "tmux cannot start a session here";
-  std::string terminal = command_output(tmux + "display -p -t map '#{pane_tty}'");
-  if (!terminal.empty() && terminal.back() == '\n') terminal.pop_back();
+                      " -i grid -o '|sleep 60' 2>err\nstatus=$?\nstty -a > after\n"
+                      "echo $status > status\n");
+  Terminal terminal(path("run.sh"));
+  if (!terminal.started()) GTEST_SKIP() << "tmux cannot start a session here";
 
-  const auto wait_for = [](const auto& done) {
-    for (int tries = 0; tries < 200 && !done(); ++tries) usleep(50'000);
-    return done();
-  };
-  const std::string mode = "stty -a -F " + shell_quote(terminal);
-  const bool polling =
-      wait_for([&] { return command_output(mode).find("-icanon") != std::string::npos; });
-  if (polling) std::system((tmux + "send-keys -t map C-c").c_str());
+  const bool polling = wait_for([&] { return terminal.in_key_mode(); });
+  if (polling) terminal.send("C-c");
   const bool ended = wait_for([&] { return test::read_file(path("status")).ends_with("\n"); });
-  std::system((tmux + "kill-server").c_str());
 
   ASSERT_TRUE(polling) << "the terminal never went into single-key mode";
   ASSERT_TRUE(ended);
@@ -588,6 +624,30 @@ TEST_F(Fault, InterruptWhileKeysArePolledRestoresTheTerminal) {
   EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
   EXPECT_NE(after.find(" echo "), std::string::npos) << after;
   EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+}
+
+TEST_F(Fault, DataTypedAtTheTerminalAreReadToTheirEnd) {
+  // Data from standard input that is the terminal itself: single-key mode would turn the first
+  // pause in typing into the end of the data, so keys are not polled then.
+  if (find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  write("run.sh", "cd " + shell_quote(folder) + "\n" + shell_quote(test::quorix_binary()) +
+                      " -i - -o map.ps 2>err\necho $? > status\n");
+  Terminal terminal(path("run.sh"));
+  if (!terminal.started()) GTEST_SKIP() << "tmux cannot start a session here";
+
+  for (const char* line : {"first note", "second note", "0 0 5", "1 0 5", ""})
+    terminal.type_line(line);
+  usleep(500'000);  // the program is in the map by now, waiting for the next scan
+  EXPECT_FALSE(terminal.in_key_mode());
+  for (const char* line : {"0 1 5", "1 1 5", ""}) terminal.type_line(line);
+  terminal.send("C-d");
+  const bool ended = wait_for([&] { return test::read_file(path("status")).ends_with("\n"); });
+
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(read("status"), "0\n");
+  EXPECT_NE(read("err").find("Data file has 9 lines and 2 scans"), std::string::npos)
+      << read("err");
+  EXPECT_NE(read("map.ps").find(" h\n"), std::string::npos);
 }
 
 }  // namespace

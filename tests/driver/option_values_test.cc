@@ -177,6 +177,13 @@ const ColorCase good_colors[] = {
      {0, 1, 0},
      "Warning: parameter for colouring out of range 34;1;-99: 34>=34; reset to 0\a\n"
      "Warning: parameter for colouring out of range 34;1;-99: -99>=34; reset to 0\a\n"},
+    // Numbers beyond 32 bits, and beyond a long, are out of range like any other.
+    {"99999999999;1;-99999999999999999999",
+     {0, 1, 0},
+     "Warning: parameter for colouring out of range 99999999999;1;-99999999999999999999: "
+     "99999999999>=34; reset to 0\a\n"
+     "Warning: parameter for colouring out of range 99999999999;1;-99999999999999999999: "
+     "-9223372036854775808>=34; reset to 0\a\n"},
 };
 
 TEST_F(OptionValues, ColorParameterSetsThreeFormulasAndWarnsOutOfRange) {
@@ -190,7 +197,7 @@ TEST_F(OptionValues, ColorParameterSetsThreeFormulasAndWarnsOutOfRange) {
 
 TEST_F(OptionValues, MalformedColorParameterIsFatal) {
   for (const char* text :
-       {"2;-1", "2;-1;4;", "30,31,32", "", "2 ;1;4", "2;-1;4 ", "2;;4", "99999999999;1;1"}) {
+       {"2;-1", "2;-1;4;", "30,31,32", "", "2 ;1;4", "2;-1;4 ", "2;;4", "2;x;4"}) {
     EXPECT_EXIT(
         {
           capture_only(Stream::err);

@@ -121,6 +121,8 @@ TEST_F(MapTest, SingleScanDrawsNothing) {
   EXPECT_EQ(map_of(scan({0, 1, 2}, 0)), "");
   settings.algorithm = true;
   EXPECT_EQ(map_of(scan({0, 1, 2}, 0)), "");
+  // Nor does the single scan of a run that a short scan started, the data ending in blank lines.
+  EXPECT_EQ(map_of(scan({0, 1, 2}, 0) + scan({0}, 1) + scan({0, 1, 2}, 2) + "\n\n"), "");
 }
 
 // Rods on a page where one data unit is one page unit.

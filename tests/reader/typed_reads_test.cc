@@ -215,6 +215,13 @@ TEST_F(TypedReads, QuotedStrings) {
   reader.open_text("% comment\n plain.dat rest");
   EXPECT_EQ(reader.read_string(text, 256), 0);
   EXPECT_EQ(text, "plain.dat");
+
+  // A plain word is kept to the same length as a quoted text; the rest of it is dropped.
+  reader.open_text(std::string(300, 'w') + " next");
+  EXPECT_EQ(reader.read_string(text, 256), 0);
+  EXPECT_EQ(text, std::string(255, 'w'));
+  EXPECT_EQ(reader.read_string(text, 256), 0);
+  EXPECT_EQ(text, "next");
 }
 
 TEST_F(TypedReads, LineTexts) {
@@ -227,6 +234,12 @@ TEST_F(TypedReads, LineTexts) {
   reader.skip_line();
   EXPECT_EQ(reader.read_line_start(254), "");
   EXPECT_TRUE(reader.fail());  // nothing was there to read
+
+  // The carriage return of a CRLF line goes even when it would be the last character kept; a
+  // line cut to its limit keeps what it kept.
+  reader.open_text(std::string(126, 't') + "\r\n" + std::string(127, 'u') + "v\r\n");
+  EXPECT_EQ(reader.read_rest_of_line(127), std::string(126, 't'));
+  EXPECT_EQ(reader.read_rest_of_line(127), std::string(127, 'u'));
 }
 
 }  // namespace
