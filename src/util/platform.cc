@@ -157,13 +157,33 @@ namespace {
 // globals of types that are safe to touch there.
 volatile sig_atomic_t terminal_fd = -1;
 termios saved_mode;
+termios key_mode;
+volatile sig_atomic_t in_key_mode = 0;  // Whether the terminal is in `key_mode` now.
 bool handlers_installed = false;
 
 constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+// Only when the mode is ours: changing it from the background would stop the program.
 void restore_mode() {
   const int fd = terminal_fd;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &saved_mode);
+  if (fd >= 0 && in_key_mode != 0) tcsetattr(fd, TCSANOW, &saved_mode);
+  in_key_mode = 0;
+}
+
+void apply_key_mode(int fd) {
+  if (tcsetattr(fd, TCSANOW, &key_mode) == 0) in_key_mode = 1;
+}
+
+// Whether this process's group owns the terminal, so that it may read it and change its mode
+// without being stopped.
+bool in_foreground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
+void set_handler(int number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(number, &action, nullptr);
 }
 
 // Restores the terminal, then lets the signal do what it would have done.
@@ -171,6 +191,30 @@ void on_signal(int number) {
   restore_mode();
   signal(number, SIG_DFL);
   raise(number);
+}
+
+// Ctrl-Z: the shell gets the terminal back in its own mode while the program is stopped.
+void on_stop(int) {
+  const int saved_errno = errno;
+  restore_mode();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until continued
+  set_handler(SIGTSTP, on_stop);
+  errno = saved_errno;
+}
+
+// Continued in the foreground (fg): single keys again. Continued in the background (bg), the
+// mode waits until a key poll finds the program in the foreground again (a shell brings a running
+// job to the foreground without continuing it).
+void on_continue(int) {
+  const int saved_errno = errno;
+  const int fd = terminal_fd;
+  if (fd >= 0 && in_foreground(fd)) apply_key_mode(fd);
+  errno = saved_errno;
 }
 
 void install_handlers() {
@@ -181,11 +225,12 @@ void install_handlers() {
     struct sigaction action = {};
     sigaction(number, nullptr, &action);
     if (action.sa_handler == SIG_IGN) continue;  // keep what the parent chose (nohup)
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(number, &action, nullptr);
+    set_handler(number, on_signal);
   }
+  struct sigaction action = {};
+  sigaction(SIGTSTP, nullptr, &action);
+  if (action.sa_handler != SIG_IGN) set_handler(SIGTSTP, on_stop);
+  set_handler(SIGCONT, on_continue);
 }
 
 }  // namespace
@@ -195,17 +240,18 @@ bool open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   // A job in the background must not touch the terminal: it would be stopped.
-  if (tcgetpgrp(fd) != getpgrp() || tcgetattr(fd, &saved_mode) != 0) {
+  if (!in_foreground(fd) || tcgetattr(fd, &saved_mode) != 0) {
     ::close(fd);
     return false;
   }
+  key_mode = saved_mode;
+  key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  key_mode.c_cc[VMIN] = 0;
+  key_mode.c_cc[VTIME] = 0;
   install_handlers();
-  termios raw = saved_mode;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
   terminal_fd = fd;
-  if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+  apply_key_mode(fd);
+  if (in_key_mode == 0) {
     terminal_fd = -1;
     ::close(fd);
     return false;
@@ -215,7 +261,9 @@ bool open() {
 
 int poll() {
   const int fd = terminal_fd;
-  if (fd < 0) return -1;
+  // Sent to the background (Ctrl-Z, then bg): reading the terminal would stop the program.
+  if (fd < 0 || !in_foreground(fd)) return -1;
+  if (in_key_mode == 0) apply_key_mode(fd);
   unsigned char key;
   return read(fd, &key, 1) == 1 ? key : -1;
 }
@@ -224,10 +272,20 @@ int wait() {
   const int fd = terminal_fd;
   if (fd < 0) return -1;
   for (;;) {
+    // In the background (Ctrl-Z, then bg) the pause lasts until the program is in the
+    // foreground again; a terminal that is gone ends it.
+    const pid_t owner = tcgetpgrp(fd);
+    if (owner < 0) return -1;
+    if (owner != getpgrp()) {
+      usleep(250'000);
+      continue;
+    }
+    if (in_key_mode == 0) apply_key_mode(fd);
     pollfd request{fd, POLLIN, 0};
-    const int ready = ::poll(&request, 1, -1);
+    const int ready = ::poll(&request, 1, 250);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (request.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return -1;
+    if (ready < 0 || (request.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return -1;
+    if (ready == 0) continue;
     unsigned char key;
     const ssize_t count = read(fd, &key, 1);
     if (count == 1) return key;

@@ -572,6 +572,8 @@ class Terminal {
     if (!started_) return;
     tty_ = command_output(tmux_ + "display -p -t map '#{pane_tty}'");
     if (!tty_.empty() && tty_.back() == '\n') tty_.pop_back();
+    group_ = command_output(tmux_ + "display -p -t map '#{pane_pid}'");
+    if (!group_.empty() && group_.back() == '\n') group_.pop_back();
   }
   ~Terminal() {
     if (started_) std::system((tmux_ + "kill-server").c_str());
@@ -580,6 +582,11 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   bool started() const { return started_; }
+  // Sends a signal to the processes of the window (its shells run without job control, so they
+  // all share the window's process group).
+  void signal_all(const char* name) const {
+    std::system(("kill -" + std::string(name) + " -" + group_).c_str());
+  }
   // Whether the terminal is in single-key mode (no line editing).
   bool in_key_mode() const {
     return command_output("stty -a -F " + shell_quote(tty_)).find("-icanon") != std::string::npos;
@@ -597,6 +604,7 @@ class Terminal {
   static inline int servers_ = 0;  // Each terminal has a server of its own.
   std::string tmux_;
   std::string tty_;
+  std::string group_;
   bool started_ = false;
 };
 
@@ -624,6 +632,33 @@ TEST_F(Fault, InterruptWhileKeysArePolledRestoresTheTerminal) {
   EXPECT_NE(after.find(" icanon"), std::string::npos) << after;
   EXPECT_NE(after.find(" echo "), std::string::npos) << after;
   EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+}
+
+TEST_F(Fault, StoppedWhileKeysArePolledTheShellGetsItsTerminalBack) {
+  // Ctrl-Z stops the program with the terminal in its former mode; continued, it polls keys
+  // again, and Ctrl-C then ends it with the terminal restored.
+  if (find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  write("grid", grid(100, 100));
+  write("run.sh", "cd " + shell_quote(folder) + "\ntrap : INT\n" +
+                      shell_quote(test::quorix_binary()) +
+                      " -i grid -o '|sleep 60' 2>err\nstatus=$?\nstty -a > after\n"
+                      "echo $status > status\n");
+  Terminal terminal(path("run.sh"));
+  if (!terminal.started()) GTEST_SKIP() << "tmux cannot start a session here";
+
+  ASSERT_TRUE(wait_for([&] { return terminal.in_key_mode(); }));
+  terminal.send("C-z");
+  const bool given_back = wait_for([&] { return !terminal.in_key_mode(); });
+  terminal.signal_all("CONT");
+  const bool polling_again = wait_for([&] { return terminal.in_key_mode(); });
+  terminal.send("C-c");
+  const bool ended = wait_for([&] { return test::read_file(path("status")).ends_with("\n"); });
+
+  EXPECT_TRUE(given_back) << "the terminal stayed in single-key mode while stopped";
+  EXPECT_TRUE(polling_again) << "no single keys after the program was continued";
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(read("status"), "130\n");
+  EXPECT_EQ(read("after").find("-icanon"), std::string::npos) << read("after");
 }
 
 TEST_F(Fault, DataTypedAtTheTerminalAreReadToTheirEnd) {
