@@ -264,6 +264,7 @@ int poll() {
   // Sent to the background (Ctrl-Z, then bg): reading the terminal would stop the program.
   if (fd < 0 || !in_foreground(fd)) return -1;
   if (in_key_mode == 0) apply_key_mode(fd);
+  if (in_key_mode == 0) return -1;  // a read in line mode would wait for a whole line
   unsigned char key;
   return read(fd, &key, 1) == 1 ? key : -1;
 }
