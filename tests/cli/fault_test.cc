@@ -99,6 +99,17 @@ class Fault : public testing::Test {
     test::write_file(path(name), text);
   }
   std::string read(const std::string& name) const { return test::read_file(path(name)); }
+  // A script for a terminal: the program draws into a viewer that never reads, so it stays in the
+  // map (polling keys) until a signal ends it; the shell behind it, which leaves the terminal
+  // alone, then records the terminal's mode in "after" and the exit status in "status".
+  std::string write_endless_map_script() const {
+    write("grid", grid(100, 100));
+    write("run.sh", "cd " + shell_quote(folder) + "\ntrap : INT\n" +
+                        shell_quote(test::quorix_binary()) +
+                        " -i grid -o '|sleep 60' 2>err\nstatus=$?\nstty -a > after\n"
+                        "echo $status > status\n");
+    return path("run.sh");
+  }
   // Compresses `text` into the file `name` with the system's gzip.
   void write_gzip(const std::string& name, const std::string& text) const {
     write("plain", text);
@@ -609,21 +620,14 @@ class Terminal {
 };
 
 TEST_F(Fault, InterruptWhileKeysArePolledRestoresTheTerminal) {
-  // The program draws into a viewer that never reads, so it stays in the map with the terminal
-  // switched to single keys without echo; Ctrl-C then ends it, and the shell behind it (which
-  // leaves the terminal alone) records the terminal's mode.
+  // Ctrl-C while the terminal is switched to single keys without echo.
   if (find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  write("grid", grid(100, 100));
-  write("run.sh", "cd " + shell_quote(folder) + "\ntrap : INT\n" +
-                      shell_quote(test::quorix_binary()) +
-                      " -i grid -o '|sleep 60' 2>err\nstatus=$?\nstty -a > after\n"
-                      "echo $status > status\n");
-  Terminal terminal(path("run.sh"));
+  Terminal terminal(write_endless_map_script());
   if (!terminal.started()) GTEST_SKIP() << "tmux cannot start a session here";
 
   const bool polling = wait_for([&] { return terminal.in_key_mode(); });
   if (polling) terminal.send("C-c");
-  const bool ended = wait_for([&] { return test::read_file(path("status")).ends_with("\n"); });
+  const bool ended = wait_for([&] { return read("status").ends_with("\n"); });
 
   ASSERT_TRUE(polling) << "the terminal never went into single-key mode";
   ASSERT_TRUE(ended);
@@ -638,12 +642,7 @@ TEST_F(Fault, StoppedWhileKeysArePolledTheShellGetsItsTerminalBack) {
   // Ctrl-Z stops the program with the terminal in its former mode; continued, it polls keys
   // again, and Ctrl-C then ends it with the terminal restored.
   if (find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  write("grid", grid(100, 100));
-  write("run.sh", "cd " + shell_quote(folder) + "\ntrap : INT\n" +
-                      shell_quote(test::quorix_binary()) +
-                      " -i grid -o '|sleep 60' 2>err\nstatus=$?\nstty -a > after\n"
-                      "echo $status > status\n");
-  Terminal terminal(path("run.sh"));
+  Terminal terminal(write_endless_map_script());
   if (!terminal.started()) GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(wait_for([&] { return terminal.in_key_mode(); }));
@@ -652,7 +651,7 @@ TEST_F(Fault, StoppedWhileKeysArePolledTheShellGetsItsTerminalBack) {
   terminal.signal_all("CONT");
   const bool polling_again = wait_for([&] { return terminal.in_key_mode(); });
   terminal.send("C-c");
-  const bool ended = wait_for([&] { return test::read_file(path("status")).ends_with("\n"); });
+  const bool ended = wait_for([&] { return read("status").ends_with("\n"); });
 
   EXPECT_TRUE(given_back) << "the terminal stayed in single-key mode while stopped";
   EXPECT_TRUE(polling_again) << "no single keys after the program was continued";
@@ -676,7 +675,7 @@ TEST_F(Fault, DataTypedAtTheTerminalAreReadToTheirEnd) {
   EXPECT_FALSE(terminal.in_key_mode());
   for (const char* line : {"0 1 5", "1 1 5", ""}) terminal.type_line(line);
   terminal.send("C-d");
-  const bool ended = wait_for([&] { return test::read_file(path("status")).ends_with("\n"); });
+  const bool ended = wait_for([&] { return read("status").ends_with("\n"); });
 
   ASSERT_TRUE(ended);
   EXPECT_EQ(read("status"), "0\n");
