@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "data/scan_buffer.h"
-#include "driver/option_values.h"
-#include "driver/settings.h"
-#include "ps/compact_map.h"
-#include "ps/layout.h"
-#include "ps/map.h"
-#include "ps/ps_out.h"
-#include "ps/rods.h"
+#include "input/scan_reader.h"
+#include "config/option_values.h"
+#include "config/config.h"
+#include "render/compact_map.h"
+#include "render/layout.h"
+#include "render/map.h"
+#include "render/document_writer.h"
+#include "render/rods.h"
 
 namespace quorix {
 namespace {

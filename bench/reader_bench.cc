@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "formula/column_sources.h"
-#include "formula/read_point.h"
-#include "reader/setup_reader.h"
+#include "config/column_sources.h"
+#include "input/point_reader.h"
+#include "input/text_reader.h"
 
 namespace quorix {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/autoscale.h"
-#include "driver/options.h"
-#include "driver/settings.h"
+#include "input/autoscale.h"
+#include "config/option_scanner.h"
+#include "config/config.h"
 #include "fuzz_support.h"
 
 using namespace quorix;

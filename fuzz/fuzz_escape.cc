@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/option_values.h"
+#include "config/option_values.h"
 #include "fuzz_support.h"
-#include "ps/layout.h"
-#include "ps/ps_text.h"
+#include "render/layout.h"
+#include "render/ps_text.h"
 
 using namespace quorix;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "reader/setup_reader.h"
+#include "input/text_reader.h"
 
 using namespace quorix;
 

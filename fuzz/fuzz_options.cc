@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/options.h"
-#include "driver/settings.h"
+#include "config/option_scanner.h"
+#include "config/config.h"
 #include "fuzz_support.h"
 
 using namespace quorix;

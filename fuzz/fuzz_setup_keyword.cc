@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/options.h"
-#include "driver/settings.h"
-#include "driver/setup_keyword.h"
+#include "config/option_scanner.h"
+#include "config/config.h"
+#include "config/setup_keyword.h"
 #include "fuzz_support.h"
-#include "reader/setup_reader.h"
+#include "input/text_reader.h"
 
 using namespace quorix;
 

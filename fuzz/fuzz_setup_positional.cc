@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "driver/options.h"
-#include "driver/settings.h"
-#include "driver/setup_file.h"
-#include "driver/setup_positional.h"
+#include "config/option_scanner.h"
+#include "config/config.h"
+#include "config/setup_file.h"
+#include "config/setup_positional.h"
 #include "fuzz_support.h"
-#include "reader/setup_reader.h"
+#include "input/text_reader.h"
 
 using namespace quorix;
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/option_values.h"
-#include "driver/run.h"
-#include "ps/layout.h"
-#include "ps/ps_out.h"
+#include "config/option_values.h"
+#include "app/run.h"
+#include "render/layout.h"
+#include "render/document_writer.h"
 
 namespace quorix::test {
 

@@ -1,0 +1,164 @@
+// Parsers of option arguments and setup-file words: numbers, paper, colour parameter, thinning.
+#include "config/option_values.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "platform/console.h"
+
+namespace quorix {
+namespace {
+
+/// One row of the paper table.
+struct Paper {
+  std::string_view name;
+  PaperFormat format;
+};
+
+// Width and height are in 0.01 bp. 84711.67657893113 carries every digit of the stored A4 length.
+constexpr Paper paper_table[] = {
+    {"dos", {110000, 82000, 0.0025, 0.035, 1.25, 0}},
+    {"dosl", {84000, 105000, -0.02, 0.05, 1.25, 1}},
+    {"a4", {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, 0}},
+    {"a4l", {84711.67657893113, 59611.75, 0.00647, 0.0019, 2.2, 1}},
+};
+
+/// The largest value a colour formula number may have; the colour map has one formula more.
+constexpr int color_param_limit = 33;
+
+[[noreturn]] void report_wrong_number(std::string_view text) {
+  std::cerr << "Wrong number " << text << '\n';
+  exit_program(1);
+}
+
+/// Reads a base-10 integer from `text` as strtol does and sets `end` past it. False when no
+/// digits were found or the number does not fit 32 bits.
+bool read_integer(const char* text, const char*& end, int& value) {
+  char* stop = nullptr;
+  errno = 0;
+  const long long number = std::strtoll(text, &stop, 10);
+  end = stop;
+  if (stop == text || errno == ERANGE) return false;
+  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+    return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+}  // namespace
+
+double parse_real(std::string_view text) {
+  // strtod would also take hexadecimal numbers, "inf" and "nan"; only decimal numbers are meant.
+  if (text.find_first_not_of(" \t\n\v\f\r+-.0123456789eE") != std::string_view::npos)
+    report_wrong_number(text);
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  // An empty argument converts nothing and is consumed whole: it reads as 0.
+  if (end != copy.c_str() + copy.size()) report_wrong_number(text);
+  return value;
+}
+
+int parse_integer(std::string_view text) {
+  const std::string copy(text);
+  if (copy.empty()) return 0;
+  const char* end = nullptr;
+  int value = 0;
+  if (!read_integer(copy.c_str(), end, value) || end != copy.c_str() + copy.size())
+    report_wrong_number(text);
+  return value;
+}
+
+void parse_range(std::string_view from, std::string_view to, Range& target) {
+  target.from = parse_real(from);
+  target.to = parse_real(to);
+}
+
+void parse_pair(std::string_view x, std::string_view y, RealPair& target) {
+  target.x = parse_real(x);
+  target.y = parse_real(y);
+}
+
+void parse_tick_range(std::string_view from, std::string_view step, std::string_view to,
+                      TickRange& target) {
+  target.from = parse_real(from);
+  target.step = parse_real(step);
+  target.to = parse_real(to);
+}
+
+void parse_note_position(const ArgumentList& list, int& next_index) {
+  const auto count = static_cast<long long>(list.size());
+  if (next_index < 0 || next_index + 2LL > count) {
+    std::cerr << "Missing x or y -N Y\n";
+    exit_program(1);
+  }
+  const std::string& x = list[static_cast<std::size_t>(next_index)];
+  const std::string& y = list[static_cast<std::size_t>(next_index) + 1];
+  next_index += 2;
+  parse_pair(x, y, settings.plot_2line_note_at);
+}
+
+bool parse_paper(std::string& name) {
+  settings.paper_format.landscape = 0;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  settings.paper_chosen = true;
+  for (const Paper& paper : paper_table) {
+    if (paper.name == name) {
+      settings.paper_format = paper.format;
+      return true;
+    }
+  }
+  return false;
+}
+
+void parse_color_param(std::string_view text, std::optional<std::int64_t> line_number) {
+  const std::string copy(text);
+  std::array<long long, 3> values{};
+  const char* at = copy.c_str();
+  const char* const text_end = at + copy.size();
+  bool good = true;
+  for (std::size_t i = 0; good && i < values.size(); ++i) {
+    // As strtol reads: a number beyond the range of a long becomes its nearest end, which the
+    // range check below then resets like any other number out of range.
+    char* end = nullptr;
+    values[i] = std::strtoll(at, &end, 10);
+    good = end != at;
+    // The first two numbers end at a semicolon, the last one ends the text.
+    if (good && i + 1 < values.size()) good = *end == ';';
+    if (good && i + 1 == values.size()) good = end == text_end;
+    if (good) at = end + 1;
+  }
+  if (!good) {
+    std::cerr << "Wrong parameter for colouring: " << text;
+    if (line_number) std::cerr << " on line " << *line_number;
+    std::cerr << '\n';
+    exit_program(1);
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    long long value = values[i];
+    if (value > color_param_limit || value < -color_param_limit) {
+      std::cerr << "Warning: parameter for colouring out of range " << text << ": " << value
+                << ">=" << color_param_limit + 1 << "; reset to 0\a\n";
+      value = 0;
+    }
+    settings.color_rgb_param[i] = static_cast<int>(value);
+  }
+}
+
+void normalise_take_nth() {
+  int& nth = settings.take_nth_point;
+  if (nth == 0 || nth == -1) {
+    nth = 1;
+  } else if (nth <= -2) {
+    // The smallest int has no positive counterpart; it averages as many points as an int holds.
+    settings.average_points =
+        nth == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -nth;
+    nth = 1;
+  }
+}
+
+}  // namespace quorix

@@ -1,0 +1,36 @@
+// The setup file in its two formats: the keyword format and the older positional one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "config/config.h"
+
+namespace quorix {
+
+/// Reads the setup file `name` (any source the reader accepts) into `settings`, recognising its
+/// format by the first word, and closes it. Returns the option words that a positional file
+/// carries after its values (element 0 the file's name), or an empty list.
+ArgumentList read_setup_file(const std::string& name);
+
+// What the two format readers share.
+
+/// Longest word the setup readers keep; the rest of a longer word is read and dropped.
+constexpr std::size_t setup_word_keep = 255;
+
+/// Capacity handed to `read_string` for file names: 255 characters and the terminator.
+constexpr int setup_string_capacity = 256;
+
+/// Characters kept of a value that is the rest of its line (title and labels).
+constexpr std::size_t setup_line_keep = short_text_limit;
+
+/// Turns a..z into upper case in place; other characters stay.
+void to_upper_ascii(std::string& word);
+
+/// Turns A..Z into lower case in place; other characters stay.
+void to_lower_ascii(std::string& word);
+
+/// Stores a gray formula word: prepared (blanks removed, lower case); "x" means no formula.
+void set_gray_formula(std::string word);
+
+}  // namespace quorix

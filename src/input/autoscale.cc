@@ -1,0 +1,149 @@
+// Finding the x, y and z ranges from the data in a pass of its own.
+#include "input/autoscale.h"
+
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "config/config.h"
+#include "config/column_sources.h"
+#include "input/point_reader.h"
+#include "input/text_reader.h"
+#include "platform/console.h"
+#include "util/number_format.h"
+#include "platform/platform.h"
+
+namespace quorix {
+namespace {
+
+/// The extremes start here; no ordinary value lies beyond them.
+constexpr double start_value = 1e308;
+
+/// A single extreme value beyond this (an overflowed or placeholder number) is passed over in
+/// favour of the next one.
+constexpr double outlier_limit = 9e307;
+
+/// The two smallest and the two largest distinct values of one coordinate.
+struct Extremes {
+  double min1 = start_value;   ///< Smallest value.
+  double min2 = start_value;   ///< Smallest value above `min1`.
+  double max1 = -start_value;  ///< Largest value.
+  double max2 = -start_value;  ///< Largest value below `max1`.
+
+  /// Takes one value into account (a value that is not a number changes nothing).
+  void add(double v) {
+    if (v < min1) {
+      min2 = min1;
+      min1 = v;
+    } else if (v < min2 && v > min1) {
+      min2 = v;
+    }
+    if (v > max1) {
+      max2 = max1;
+      max1 = v;
+    } else if (v > max2 && v < max1) {
+      max2 = v;
+    }
+  }
+
+  /// With fewer than two distinct values the missing second extremes take the first ones'
+  /// places, so that min1 <= min2 <= max2 <= max1.
+  void settle() {
+    if (max2 < min2) max2 = min2;
+    if (max1 < max2) max1 = max2;
+  }
+};
+
+/// Where a coordinate comes from, as the report names it.
+std::string source_name(const ColumnSource& source) {
+  if (source.column > 0) return "Column " + std::to_string(source.column);
+  if (source.column < 0 && source.formula) return source.formula->text();
+  return "(null)";  // the constant 0 has no formula text
+}
+
+/// Whether the data source can be read only once: standard input, or the output of a command.
+bool readable_only_once(const std::string& name) {
+  return name == "-" || (!name.empty() && name[0] == '<' && platform::pipes_available());
+}
+
+// Reports one coordinate's extremes and stores its range. A range is usable when its upper end is
+// above its lower end and both come from ordinary values: an end still beyond the outlier limit
+// is a start value (fewer than two distinct values, or no point at all) or a passed-over outlier.
+// Such a range, or one too wide to subtract, cannot be mapped onto the page, so the run ends here
+// with a message rather than drawing with it.
+void settle_range(char letter, const ColumnSource& source, const Extremes& e, Range& range) {
+  std::cerr << source_name(source) << ":\t" << general_text(e.min1, 6) << '\t'
+            << general_text(e.min2, 6) << " ..\t" << general_text(e.max2, 6) << '\t'
+            << general_text(e.max1, 6) << '\n';
+  const double from = e.min1 < -outlier_limit ? e.min2 : e.min1;
+  const double to = e.max1 > outlier_limit ? e.max2 : e.max1;
+  if (!(to > from) || from < -outlier_limit || to > outlier_limit || !std::isfinite(to - from)) {
+    std::cerr << "Autoscale: the data give no usable range for " << letter << '\n';
+    exit_program(1);
+  }
+  range = Range{from, to};
+}
+
+}  // namespace
+
+void run_autoscale() {
+  const AutoscaleFlags flags = settings.autoscale;
+  const std::string& name = *settings.input_data_file;
+  // The map reads the data again after this pass; standard input and a command's output would
+  // be gone by then and the map would come out empty. Refused before anything is read.
+  if (readable_only_once(name)) {
+    std::cerr << "Autoscale cannot read " << name
+              << ": data from standard input or a command cannot be read a second time for the "
+                 "map\n";
+    exit_program(1);
+  }
+  std::cerr << "Autoscale: reading from " << name << '\n';
+  std::cerr.flush();
+
+  SetupReader& reader = setup_reader;
+  reader.open(name);
+  for (int line = 1; line < settings.from_line; ++line) reader.skip_line();
+  column_spec.point_countdown = 1;
+
+  Extremes x, y, z;
+  while (!reader.at_file_end()) {
+    double px = 0, py = 0, pz = 0;
+    const PointResult result = read_point(px, py, pz, reader, false);
+    if (result != PointResult::point) break;
+    // A last line without a line end fails the reader after its point was delivered; the point
+    // still counts.
+    if (flags.x) x.add(px);
+    if (flags.y) y.add(py);
+    if (flags.z) z.add(pz);
+    if (reader.fail()) break;
+  }
+  reader.close();
+
+  std::cerr << "** Results of autoscaling (min and max): **\n";
+  if (flags.x) {
+    x.settle();
+    settle_range('X', column_spec.x, x, settings.rangeX);
+  }
+  if (flags.y) {
+    y.settle();
+    settle_range('Y', column_spec.y, y, settings.rangeY);
+  }
+  if (flags.z) {
+    z.settle();
+    settle_range('Z', column_spec.z, z, settings.rangeZ);
+  }
+
+  // With logarithmic z both ends must be positive: the lower end falls back to the smallest
+  // value above the minimum (the start value when z was not read), the upper end to 1e35.
+  if (settings.logZ != 0) {
+    Range& range = settings.rangeZ;
+    if (!(range.from > 0)) {
+      range.from = z.min2;
+      if (!(range.from > 0)) range.from = 1e-35;
+    }
+    if (!(range.to > 0)) range.to = 1e35;
+    if (range.to < range.from) range.to *= 10;
+  }
+}
+
+}  // namespace quorix

@@ -1,0 +1,557 @@
+// The reader's sources, buffer, line primitives and reports, and its typed reads: words,
+// characters, quoted texts, numbers and line texts.
+#include "input/text_reader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+#include "platform/console.h"
+
+namespace quorix {
+
+SetupReader setup_reader;
+
+namespace {
+
+// A quarter MiB: large reads from the file, few calls into the system.
+constexpr std::size_t buffer_size = 1 << 18;
+
+// Longest run of characters that discarding the rest of a line consumes. Longer lines are split
+// here, and their remainder is read as the next line.
+constexpr std::size_t line_skip_limit = 32535;
+
+bool has_gz_extension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && name.compare(dot + 1, std::string::npos, "gz") == 0;
+}
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::cerr << message;
+  exit_program(1);
+}
+
+void close_reader_at_exit() { setup_reader.close(); }
+
+}  // namespace
+
+SetupReader::SetupReader() : buffer_(new char[buffer_size]), capacity_(buffer_size) {}
+
+SetupReader::~SetupReader() { close(); }
+
+void SetupReader::open(const std::string& name) {
+  close();
+  add_exit_cleanup(close_reader_at_exit);
+  if (name == "-") {
+    fd_ = 0;
+    return;
+  }
+  if (!name.empty() && name[0] == '<' && platform::pipes_available()) {
+    auto child = platform::start_reading(platform::shell_command(name.substr(1)));
+    if (!child) fatal("Cannot open pipe " + name + "\n");
+    pipe_ = *child;
+    fd_ = child->fd;
+    return;
+  }
+  const int fd = platform::open_for_reading(name);
+  if (fd < 0) fatal("File " + name + " does not exist!\n");
+  if (platform::is_directory(name)) {
+    platform::close_fd(fd);
+    fatal("\nCannot open file " + name + " !\n");
+  }
+  if (has_gz_extension(name)) {
+    platform::close_fd(fd);
+    if (!platform::pipes_available())
+      fatal("Cannot decompress input --- pipes are not available on your system!\n");
+    // The name reaches gzip as one argument after "--", never through a shell.
+    auto child = platform::start_reading({"gzip", "-d", "-c", "--", name});
+    if (!child) fatal("Cannot open gzip\n");
+    pipe_ = *child;
+    fd_ = child->fd;
+    gzip_name_ = name;
+    return;
+  }
+  fd_ = fd;
+  owns_fd_ = true;
+}
+
+void SetupReader::open_text(std::string text) {
+  close();
+  memory_ = std::make_unique<std::string>(std::move(text));
+}
+
+void SetupReader::close() {
+  if (pipe_.pid >= 0) {
+    platform::finish_child(pipe_);  // closes our end too
+  } else if (owns_fd_) {
+    platform::close_fd(fd_);
+  }
+  pipe_ = platform::Child{};
+  fd_ = -1;
+  owns_fd_ = false;
+  memory_.reset();
+  memory_pos_ = 0;
+  gzip_name_.clear();
+  pos_ = end_ = 0;
+  eof_ = fail_ = source_done_ = false;
+  line_number = 1;
+}
+
+bool SetupReader::refill() {
+  if (pos_ < end_) return true;
+  pos_ = end_ = 0;
+  if (ensure(1) > 0) return true;
+  eof_ = true;
+  return false;
+}
+
+std::size_t SetupReader::ensure(std::size_t count) {
+  if (end_ - pos_ >= count || source_done_) return end_ - pos_;
+  if (pos_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  while (end_ < count && end_ < capacity_) {
+    long got = 0;
+    if (memory_ != nullptr) {
+      const std::size_t size = std::min(capacity_ - end_, memory_->size() - memory_pos_);
+      std::memcpy(buffer_.get() + end_, memory_->data() + memory_pos_, size);
+      memory_pos_ += size;
+      got = static_cast<long>(size);
+    } else if (fd_ >= 0) {
+      got = platform::read_some(fd_, buffer_.get() + end_, capacity_ - end_);
+      if (got < 0) report_read_error();  // the device failed under us
+    }
+    if (got == 0) {
+      source_done_ = true;
+      // gzip has written all it will: a damaged or cut file shows only in its exit status, and
+      // a partial map from it must not pass for the whole file.
+      if (!gzip_name_.empty()) {
+        fd_ = -1;
+        if (!platform::finish_child(pipe_)) fatal("Cannot decompress input " + gzip_name_ + "\n");
+      }
+      break;
+    }
+    end_ += static_cast<std::size_t>(got);
+  }
+  return end_ - pos_;
+}
+
+void SetupReader::skip_whitespace_run() {
+  for (;;) {
+    while (pos_ < end_) {
+      const char c = buffer_[pos_];
+      if (!is_space(static_cast<unsigned char>(c))) return;
+      if (c == '\n') ++line_number;
+      ++pos_;
+    }
+    if (!refill()) return;
+  }
+}
+
+bool SetupReader::at_line_end_after_blanks() {
+  for (;;) {
+    const int c = peek();
+    if (c == '\n') return true;
+    if (c < 0 || !is_space(c)) return false;
+    ++pos_;
+  }
+}
+
+bool SetupReader::at_file_end() {
+  skip_whitespace();
+  return peek() < 0;
+}
+
+void SetupReader::ignore_line(std::size_t limit) {
+  // At the end of the data there is no line to discard: the reader fails, and the next attempt
+  // is reported by the callers that check.
+  if (pos_ == end_ && !refill()) {
+    fail_ = true;
+    return;
+  }
+  while (limit > 0) {
+    if (pos_ == end_ && !refill()) return;
+    const std::size_t span = std::min(limit, end_ - pos_);
+    const void* found = std::memchr(buffer_.get() + pos_, '\n', span);
+    if (found != nullptr) {
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get()) + 1;
+      return;
+    }
+    pos_ += span;
+    limit -= span;
+  }
+}
+
+void SetupReader::skip_rest_of_line() {
+  if (fail_) report_read_error();
+  ignore_line(line_skip_limit);
+  ++line_number;
+}
+
+void SetupReader::end_line() {
+  if (fail_) report_read_error();
+  if (!at_line_end()) {
+    const int c = get();
+    if (c >= 0 && !is_comment_char(c))
+      report_at_line("Extra parameter given (del it or comment it)");
+  }
+  ignore_line(line_skip_limit);
+  ++line_number;
+}
+
+void SetupReader::skip_comment_lines() {
+  for (;;) {
+    if (peek() < 0) return;
+    skip_whitespace();
+    const int c = peek();
+    if (c < 0 || !is_comment_char(c)) return;
+    ignore_line(line_skip_limit);
+    ++line_number;
+  }
+}
+
+void SetupReader::report_read_error() {
+  fatal("There is an ERROR on line " + std::to_string(line_number) + " !\n");
+}
+
+void SetupReader::report_at_line(std::string_view message) {
+  fatal(std::string(message) + " [ line " + std::to_string(line_number) + " ]\n");
+}
+
+void SetupReader::report_required(std::string_view what) {
+  fatal(std::string(what) + " required on line " + std::to_string(line_number) + " !\n");
+}
+
+void SetupReader::report_wrong(std::string_view what) {
+  fatal("Wrong " + std::string(what) + " on line " + std::to_string(line_number) + "\n");
+}
+
+void report_out_of_memory() { fatal("NOT ENOUGH MEMORY!\n"); }
+
+// Typed reads.
+
+namespace {
+
+// Longest run of characters that discarding the rest of a comment line consumes.
+constexpr std::size_t comment_skip_limit = 32535;
+
+// A number longer than this is not a number anybody wrote: it is consumed and refused.
+constexpr std::size_t longest_number = 1 << 20;
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// The value of a real's text that the grammar accepted. False when it is out of range (the value
+// is then the largest real of its sign, as formatted extraction gives it).
+bool convert_real(std::string_view text, double& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+') ++first;
+  const auto result = std::from_chars(first, last, value);
+  if (result.ec == std::errc()) return true;
+  // Out of range: overflow fails; underflow gives the tiny or zero value strtod gives.
+  const std::string copy(first, last);
+  errno = 0;
+  value = std::strtod(copy.c_str(), nullptr);
+  if (std::isinf(value)) {
+    value = std::copysign(std::numeric_limits<double>::max(), value);
+    return false;
+  }
+  return true;
+}
+
+// The value of an integer's text; false when it does not fit 32 bits (the value is then the
+// nearest end of the range, as formatted extraction gives it).
+bool convert_integer(std::string_view text, long long& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const bool negative = *first == '-';
+  if (*first == '+' || *first == '-') ++first;
+  unsigned long long magnitude = 0;
+  const auto result = std::from_chars(first, last, magnitude);
+  const unsigned long long limit = negative ? 2147483648ULL : 2147483647ULL;
+  if (result.ec != std::errc() || magnitude > limit) {
+    value = negative ? INT_MIN : INT_MAX;
+    return false;
+  }
+  value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  return true;
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int largest_exact_power = 22;
+static_assert(std::size(exact_powers_of_ten) == largest_exact_power + 1);
+
+}  // namespace
+
+// The quick path of real extraction, for the text an instrument writes: the whole number lies in
+// the buffer, followed by some other character, and a single exact operation gives its value. A
+// mantissa of at most 2^53 times or divided by a power of ten that a double holds exactly rounds
+// once, correctly, so the value equals the one from_chars gives. Anything else (a number at the
+// end of the buffer, a long mantissa, a large exponent, a text that is no number) is left to the
+// general path below, and nothing has been consumed.
+bool SetupReader::extract_real_quickly(double& value) {
+  const char* const first = buffer_.get() + pos_;
+  const char* const last = buffer_.get() + end_;
+  const auto digit_at = [last](const char* q) {
+    return q < last && static_cast<unsigned char>(*q - '0') < 10;
+  };
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (p < last && (*p == '+' || *p == '-')) ++p;
+
+  // Digits before and after the point make one integer, exact while there are at most 19 of them
+  // (beyond, it wraps harmlessly and is not used).
+  std::uint64_t mantissa = 0;
+  const char* const integer_start = p;
+  for (; digit_at(p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  std::size_t digits = static_cast<std::size_t>(p - integer_start);
+  long power = 0;
+  if (p < last && *p == '.') {
+    const char* const fraction_start = ++p;
+    for (; digit_at(p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    power = -(p - fraction_start);
+    digits += static_cast<std::size_t>(p - fraction_start);
+  }
+  if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return false;
+  if (p < last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool exponent_negative = p < last && *p == '-';
+    if (p < last && (*p == '+' || *p == '-')) ++p;
+    const char* const exponent_start = p;
+    long exponent = 0;
+    for (; digit_at(p) && p - exponent_start < 4; ++p) exponent = exponent * 10 + (*p - '0');
+    if (p == exponent_start || digit_at(p)) return false;  // no digits, or too many for here
+    power += exponent_negative ? -exponent : exponent;
+  }
+  if (p == last) return false;  // the text might go on in data not yet read
+
+  double result = static_cast<double>(mantissa);
+  if (power > 0 && mantissa != 0) {
+    if (power > largest_exact_power) return false;
+    result *= exact_powers_of_ten[power];
+  } else if (power < 0 && mantissa != 0) {
+    if (power < -largest_exact_power) return false;
+    result /= exact_powers_of_ten[-power];
+  }
+  value = negative ? -result : result;
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  return true;
+}
+
+bool SetupReader::extract_number(bool integer, double& real, long long& whole) {
+  failed_text_.clear();
+  std::string spill;  // the head of a number longer than the buffer
+  std::size_t i = 0;  // characters of the number from pos_
+  bool met_end = false;
+  const auto at = [&](std::size_t index) -> int {
+    if (pos_ + index >= end_ && ensure(index + 1) <= index) {
+      met_end = true;
+      return -1;
+    }
+    return static_cast<unsigned char>(buffer_[pos_ + index]);
+  };
+  // Keeps at least two characters of look-ahead free: a number that fills the buffer has its
+  // head set aside (up to a limit; a longer one is refused anyway).
+  const auto make_room = [&] {
+    if (i + 2 < capacity_) return;
+    if (spill.size() < longest_number) spill.append(buffer_.get() + pos_, i);
+    pos_ += i;
+    i = 0;
+  };
+
+  // number = [sign] digits [ "." digits ] [ ("e" | "E") [sign] digits ]; for integers only
+  // [sign] digits. The extraction takes the longest run that can continue a number, then
+  // converts it; a run that is no complete number fails, and stays consumed.
+  int c = at(i);
+  if (c == '+' || c == '-') c = at(++i);
+  bool mantissa = false, point = false, exponent = false, exponent_digits = false;
+  for (;;) {
+    make_room();
+    if (is_digit(c)) {
+      (exponent ? exponent_digits : mantissa) = true;
+    } else if (integer) {
+      break;
+    } else if (c == '.' && !point && !exponent) {
+      point = true;
+    } else if ((c == 'e' || c == 'E') && !exponent && mantissa) {
+      exponent = true;
+      c = at(i + 1);
+      if (c == '+' || c == '-') ++i;
+    } else {
+      break;
+    }
+    ++i;
+    make_room();
+    c = at(i);
+  }
+  if (met_end) eof_ = true;
+
+  std::string_view text(buffer_.get() + pos_, i);
+  if (!spill.empty()) {
+    spill.append(text);
+    text = spill;
+  }
+  pos_ += i;
+  bool ok = mantissa && (!exponent || exponent_digits) && text.size() < longest_number;
+  if (ok) {
+    ok = integer ? convert_integer(text, whole) : convert_real(text, real);
+  } else {
+    whole = 0;
+    real = 0;
+  }
+  if (!ok) {
+    failed_text_.assign(text.substr(0, std::min<std::size_t>(text.size(), default_word_keep)));
+    fail_ = true;
+  }
+  return ok;
+}
+
+std::string SetupReader::offending_word() {
+  // The rest of the word is taken only as far as the report shows it: the program ends after
+  // the report, and a source without white space (a device of zeros) would never end the word.
+  std::string word = failed_text_;
+  while (word.size() < default_word_keep) {
+    const int c = peek();
+    if (c < 0 || is_space(c)) break;
+    word.push_back(static_cast<char>(c));
+    ++pos_;
+  }
+  return word;
+}
+
+void SetupReader::report_not_number(const char* kind) {
+  const std::string word = offending_word();
+  std::cerr << "ERROR on line " << line_number << ": found string \"" << word << "\" instead of "
+            << kind << " number\n";
+  exit_program(1);
+}
+
+template <typename T>
+T SetupReader::read_number(bool integer) {
+  skip_whitespace();
+  if (eof_) report_read_error();
+  for (;;) {
+    double real = 0;
+    long long whole = 0;
+    if (extract_number(integer, real, whole)) {
+      if constexpr (std::is_same_v<T, double>)
+        return real;
+      else
+        return static_cast<T>(whole);
+    }
+    if (eof_) report_read_error();
+    fail_ = false;
+    if (!is_comment_char(peek())) report_not_number(integer ? "integer" : "real");
+    ignore_line(comment_skip_limit);
+    ++line_number;
+    skip_whitespace();
+  }
+}
+
+int SetupReader::read_int() { return read_number<int>(true); }
+
+long SetupReader::read_long() { return read_number<long>(true); }
+
+template double SetupReader::read_number<double>(bool integer);
+
+void SetupReader::read_word(std::string& word, std::size_t keep) {
+  if (eof_) report_read_error();
+  for (;;) {
+    skip_whitespace();
+    if (peek() < 0) report_read_error();
+    word.clear();
+    do {
+      std::size_t run = pos_;
+      while (run < end_ && !is_space(static_cast<unsigned char>(buffer_[run]))) ++run;
+      if (word.size() < keep)
+        word.append(buffer_.get() + pos_, std::min(run - pos_, keep - word.size()));
+      const bool word_ended = run < end_;
+      pos_ = run;
+      if (word_ended) break;
+    } while (refill());
+    if (!is_comment_char(static_cast<unsigned char>(word[0]))) return;
+    ignore_line(comment_skip_limit);
+    ++line_number;
+  }
+}
+
+char SetupReader::read_char() {
+  if (eof_) report_read_error();
+  for (;;) {
+    skip_whitespace();
+    const int c = get();
+    if (c < 0) report_read_error();
+    if (!is_comment_char(c)) return static_cast<char>(c);
+    ignore_line(comment_skip_limit);
+    ++line_number;
+  }
+}
+
+int SetupReader::read_string(std::string& text, int capacity) {
+  const std::size_t limit = capacity > 1 ? static_cast<std::size_t>(capacity - 1) : 0;
+  const char first = read_char();
+  if (first != '"') {
+    unget();
+    read_word(text, limit);
+    return 0;
+  }
+  text.clear();
+  if (limit == 0) return 1;
+  for (;;) {
+    const int c = get();
+    if (c < 0 || c == '\n') return 2;
+    if (c == '"') {
+      // Only a backslash right before a quote is special: the quote takes its place.
+      if (text.empty() || text.back() != '\\') return 0;
+      text.back() = '"';
+      continue;
+    }
+    text.push_back(static_cast<char>(c));
+    if (text.size() >= limit) return 1;
+  }
+}
+
+std::string SetupReader::read_rest_of_line(std::size_t keep) {
+  std::string text;
+  bool cut = false;
+  for (;;) {
+    const int c = peek();
+    if (c < 0 || c == '\n') break;
+    if (text.size() < keep)
+      text.push_back(static_cast<char>(c));
+    else
+      cut = true;
+    ++pos_;
+  }
+  if (!cut && !text.empty() && text.back() == '\r') text.pop_back();
+  end_line();
+  return text;
+}
+
+std::string SetupReader::read_line_start(std::size_t keep) {
+  std::string text;
+  while (text.size() < keep) {
+    const int c = peek();
+    if (c < 0 || c == '\n') break;
+    text.push_back(static_cast<char>(c));
+    ++pos_;
+  }
+  if (text.empty() && eof_) fail_ = true;
+  if (!text.empty() && text.back() == '\r' && peek() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace quorix

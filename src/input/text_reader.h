@@ -1,0 +1,201 @@
+// The line-counted text reader through which the setup file and then the data file are read:
+// sources (file, standard input, a command, gzip), line and comment primitives, typed reads, and
+// the fatal reports that name the line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace quorix {
+
+/// Whether `c` is white space: space, tab, line feed, vertical tab, form feed, carriage return.
+constexpr bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+/// Whether `c` starts a comment.
+constexpr bool is_comment_char(int c) { return c == '#' || c == '!' || c == '%'; }
+
+/// The reader. It keeps flags like a stream's: `eof` once a read met the end of the data, `fail`
+/// once an extraction failed or a line was skipped past the end.
+class SetupReader {
+ public:
+  SetupReader();
+  ~SetupReader();
+  SetupReader(const SetupReader&) = delete;
+  SetupReader& operator=(const SetupReader&) = delete;
+
+  /// Number of the line on which the next unread character lies; 1 after opening. 64 bits, so
+  /// that no file is long enough to make it overflow.
+  std::int64_t line_number = 1;
+
+  // --- Sources ---
+
+  /// Attaches the reader to a source: "-" standard input, "<command" the output of a command, a
+  /// name ending in ".gz" through gzip, otherwise a file. Ends the program with a report when the
+  /// source cannot be opened.
+  void open(const std::string& name);
+  /// Attaches the reader to a text in memory (tests and fuzzing).
+  void open_text(std::string text);
+  /// Closes the source; a command or gzip behind it is waited for.
+  void close();
+  /// Whether a source is attached.
+  bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
+  /// Whether the source is standard input ("-").
+  bool reads_standard_input() const { return fd_ == 0; }
+
+  // --- State ---
+
+  bool eof() const { return eof_; }
+  bool fail() const { return fail_; }
+
+  // --- Characters ---
+
+  /// The next character without consuming it; -1 (and the end flag) at the end of the data.
+  int peek() {
+    if (pos_ == end_ && !refill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
+  /// The next character, consumed; -1 (and the end flag) at the end of the data.
+  int get() {
+    const int c = peek();
+    if (c >= 0) ++pos_;
+    return c;
+  }
+  /// Steps back over the character just taken with `get`.
+  void unget() { --pos_; }
+
+  // --- Lines and comments ---
+
+  /// Consumes white space including line ends, counting them. Stops quietly at the end.
+  void skip_whitespace() {
+    if (pos_ == end_ || is_space(static_cast<unsigned char>(buffer_[pos_]))) skip_whitespace_run();
+  }
+  /// Consumes blanks of this line; true when a line end follows (it stays unread).
+  bool at_line_end() {
+    for (; pos_ < end_; ++pos_) {  // the blanks in the buffer, then the answer
+      const char c = buffer_[pos_];
+      if (c == '\n') return true;
+      if (!is_space(static_cast<unsigned char>(c))) return false;
+    }
+    return at_line_end_after_blanks();
+  }
+  /// `skip_whitespace`, then whether the end of the data has been reached.
+  bool at_file_end();
+  /// Discards the rest of the line (at most 32535 characters, up to and including the line end)
+  /// and counts it. Reports a read error when the reader has already failed.
+  void skip_line() {
+    if (!fail_ && pos_ < end_ && buffer_[pos_] == '\n') {  // nothing left on the line
+      ++pos_;
+      ++line_number;
+      return;
+    }
+    skip_rest_of_line();
+  }
+  /// Requires that only blanks or a comment remain on the line, then as `skip_line`.
+  void end_line();
+  /// Skips white space, blank lines and whole comment lines.
+  void skip_comment_lines();
+
+  // --- Reports (each ends the program with exit code 1) ---
+
+  /// "There is an ERROR on line N !"
+  [[noreturn]] void report_read_error();
+  /// The message with " [ line N ]".
+  [[noreturn]] void report_at_line(std::string_view message);
+  /// "<what> required on line N !"
+  [[noreturn]] void report_required(std::string_view what);
+  /// "Wrong <what> on line N"
+  [[noreturn]] void report_wrong(std::string_view what);
+
+  // --- Typed reads ---
+
+  /// The next word, passing over white space and comments. At most `keep` characters of a longer
+  /// word are stored; the whole word is consumed.
+  void read_word(std::string& word, std::size_t keep = default_word_keep);
+  /// The next character that is neither white space nor part of a comment.
+  char read_char();
+  /// A word, or a text in double quotes that may hold blanks. 0: complete; 1: cut at
+  /// `capacity` - 1 characters; 2: the closing quote is missing. A longer word keeps
+  /// `capacity` - 1 characters and drops the rest.
+  int read_string(std::string& text, int capacity);
+  /// An integer; reports anything else.
+  int read_int();
+  /// A long integer; reports anything else.
+  long read_long();
+  /// A real; reports anything else.
+  double read_double() {
+    skip_whitespace();
+    double value = 0;
+    if (!eof_ && extract_real_quickly(value)) return value;
+    return read_number<double>(false);
+  }
+  /// The plain formatted extraction of a real: skips white space, knows no comments. False (with
+  /// the fail flag) when no real could be read.
+  bool extract_double(double& value) {
+    skip_whitespace();
+    long long unused = 0;
+    return extract_real_quickly(value) || extract_number(false, value, unused);
+  }
+  /// The rest of the line as it stands (at most `keep` characters are kept, one carriage return
+  /// before the line end is dropped), then `end_line`.
+  std::string read_rest_of_line(std::size_t keep);
+  /// At most `keep` characters of the current line, as they stand; the line end and what was not
+  /// taken stay unread. At the end of the data nothing is read and the reader fails.
+  std::string read_line_start(std::size_t keep);
+
+  /// Words longer than this are cut when stored.
+  static constexpr std::size_t default_word_keep = 65536;
+
+ private:
+  /// `skip_whitespace` once white space (or the end of the buffer) is next.
+  void skip_whitespace_run();
+  /// `at_line_end` once the end of the buffer is next.
+  bool at_line_end_after_blanks();
+  /// `skip_line` beyond its quick case.
+  void skip_rest_of_line();
+  /// Makes more characters available at pos_; false (and the end flag) at the end of the data.
+  bool refill();
+  /// Makes sure `count` characters are available from pos_ if the data has them (and the buffer
+  /// can hold them), moving the unread characters to the front; returns how many are available.
+  std::size_t ensure(std::size_t count);
+  /// Discards up to `limit` characters through the next line end.
+  void ignore_line(std::size_t limit);
+  /// Extracts a number per the formatted-extraction grammar; `integer` allows no point or
+  /// exponent. On failure the text consumed is left in `failed_text_`.
+  bool extract_number(bool integer, double& real, long long& whole);
+  /// The quick path of real extraction: true with the value when the number's whole text is in
+  /// the buffer and converts exactly; false, with nothing consumed, otherwise.
+  bool extract_real_quickly(double& value);
+  /// The failing word for an "instead of ... number" report.
+  std::string offending_word();
+  [[noreturn]] void report_not_number(const char* kind);
+  template <typename T>
+  T read_number(bool integer);
+
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  platform::Child pipe_;
+  std::string gzip_name_;  ///< The file gzip decompresses for us; empty for other sources.
+  std::unique_ptr<std::string> memory_;  ///< The text of `open_text`.
+  std::size_t memory_pos_ = 0;
+  bool source_done_ = false;  ///< The source has delivered its last byte.
+  bool eof_ = false;          ///< A read met the end of the data.
+  bool fail_ = false;
+  std::string failed_text_;
+};
+
+/// The one instance.
+extern SetupReader setup_reader;
+
+/// "NOT ENOUGH MEMORY!" on the error stream, then exit code 1.
+[[noreturn]] void report_out_of_memory();
+
+}  // namespace quorix

@@ -1,0 +1,307 @@
+// POSIX implementation of the platform layer.
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+extern char** environ;
+
+namespace quorix::platform {
+namespace {
+
+// Spawns argv with `child_fd` (0 or 1) of the child connected to a fresh pipe; `extra_stdout`
+// (if not negative) becomes the child's standard output.
+std::optional<Child> spawn_on_pipe(const std::vector<std::string>& argv, int child_fd,
+                                   int extra_stdout) {
+  if (argv.empty()) return std::nullopt;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  const int child_end = child_fd == 0 ? ends[0] : ends[1];
+  const int our_end = child_fd == 0 ? ends[1] : ends[0];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, child_end, child_fd);
+  if (extra_stdout >= 0) posix_spawn_file_actions_adddup2(&actions, extra_stdout, 1);
+
+  // The child gets the default reaction to a broken pipe even though we ignore it ourselves.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  pid_t pid = -1;
+  const int status = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(child_end);
+  if (status != 0) {
+    close(our_end);
+    return std::nullopt;
+  }
+  return Child{pid, our_end};
+}
+
+}  // namespace
+
+std::optional<Child> start_reading(const std::vector<std::string>& argv) {
+  return spawn_on_pipe(argv, 1, -1);
+}
+
+std::optional<Child> start_writing(const std::vector<std::string>& argv, int stdout_fd) {
+  return spawn_on_pipe(argv, 0, stdout_fd);
+}
+
+std::vector<std::string> shell_command(std::string_view command) {
+  return {"/bin/sh", "-c", std::string(command)};
+}
+
+bool finish_child(Child& child) {
+  if (child.fd >= 0) close(child.fd);
+  child.fd = -1;
+  if (child.pid < 0) return true;
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(child.pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  child.pid = -1;
+  return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int open_for_reading(const std::string& name) {
+  int fd;
+  do {
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int create_for_writing(const std::string& name) {
+  int fd;
+  do {
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool is_directory(const std::string& name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool same_regular_file(const std::string& first, const std::string& second) {
+  struct stat one, other;
+  return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0 &&
+         S_ISREG(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+void remove_file(const std::string& name) { unlink(name.c_str()); }
+
+void close_fd(int fd) {
+  if (fd > 2) close(fd);
+}
+
+long read_some(int fd, char* buffer, std::size_t size) {
+  ssize_t count;
+  do {
+    count = read(fd, buffer, size);
+  } while (count < 0 && errno == EINTR);
+  return static_cast<long>(count);
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t count = write(fd, data, size);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+long long clock_ticks() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 100 + now.tv_nsec / 10'000'000;
+}
+
+void ignore_broken_pipe() { signal(SIGPIPE, SIG_IGN); }
+
+namespace keys {
+namespace {
+
+// The terminal and its mode before we changed it. Signal handlers read these, so they are plain
+// globals of types that are safe to touch there.
+volatile sig_atomic_t terminal_fd = -1;
+termios saved_mode;
+termios key_mode;
+volatile sig_atomic_t in_key_mode = 0;  // Whether the terminal is in `key_mode` now.
+bool handlers_installed = false;
+
+constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Only when the mode is ours: changing it from the background would stop the program.
+void restore_mode() {
+  const int fd = terminal_fd;
+  if (fd >= 0 && in_key_mode != 0) tcsetattr(fd, TCSANOW, &saved_mode);
+  in_key_mode = 0;
+}
+
+void apply_key_mode(int fd) {
+  if (tcsetattr(fd, TCSANOW, &key_mode) == 0) in_key_mode = 1;
+}
+
+// Whether this process's group owns the terminal, so that it may read it and change its mode
+// without being stopped.
+bool in_foreground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
+void set_handler(int number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(number, &action, nullptr);
+}
+
+// Restores the terminal, then lets the signal do what it would have done.
+void on_signal(int number) {
+  restore_mode();
+  signal(number, SIG_DFL);
+  raise(number);
+}
+
+// Ctrl-Z: the shell gets the terminal back in its own mode while the program is stopped.
+void on_stop(int) {
+  const int saved_errno = errno;
+  restore_mode();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until continued
+  set_handler(SIGTSTP, on_stop);
+  errno = saved_errno;
+}
+
+// Continued in the foreground (fg): single keys again. Continued in the background (bg), the
+// mode waits until a key poll finds the program in the foreground again (a shell brings a running
+// job to the foreground without continuing it).
+void on_continue(int) {
+  const int saved_errno = errno;
+  const int fd = terminal_fd;
+  if (fd >= 0 && in_foreground(fd)) apply_key_mode(fd);
+  errno = saved_errno;
+}
+
+void install_handlers() {
+  if (handlers_installed) return;
+  handlers_installed = true;
+  atexit(close);
+  for (int number : restored_signals) {
+    struct sigaction action = {};
+    sigaction(number, nullptr, &action);
+    if (action.sa_handler == SIG_IGN) continue;  // keep what the parent chose (nohup)
+    set_handler(number, on_signal);
+  }
+  struct sigaction action = {};
+  sigaction(SIGTSTP, nullptr, &action);
+  if (action.sa_handler != SIG_IGN) set_handler(SIGTSTP, on_stop);
+  set_handler(SIGCONT, on_continue);
+}
+
+}  // namespace
+
+bool open() {
+  if (terminal_fd >= 0) return true;
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A job in the background must not touch the terminal: it would be stopped.
+  if (!in_foreground(fd) || tcgetattr(fd, &saved_mode) != 0) {
+    ::close(fd);
+    return false;
+  }
+  key_mode = saved_mode;
+  key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  key_mode.c_cc[VMIN] = 0;
+  key_mode.c_cc[VTIME] = 0;
+  install_handlers();
+  terminal_fd = fd;
+  apply_key_mode(fd);
+  if (in_key_mode == 0) {
+    terminal_fd = -1;
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
+int poll() {
+  const int fd = terminal_fd;
+  // Sent to the background (Ctrl-Z, then bg): reading the terminal would stop the program.
+  if (fd < 0 || !in_foreground(fd)) return -1;
+  if (in_key_mode == 0) apply_key_mode(fd);
+  if (in_key_mode == 0) return -1;  // a read in line mode would wait for a whole line
+  unsigned char key;
+  return read(fd, &key, 1) == 1 ? key : -1;
+}
+
+int wait() {
+  const int fd = terminal_fd;
+  if (fd < 0) return -1;
+  for (;;) {
+    // In the background (Ctrl-Z, then bg) the pause lasts until the program is in the
+    // foreground again; a terminal that is gone ends it.
+    const pid_t owner = tcgetpgrp(fd);
+    if (owner < 0) return -1;
+    if (owner != getpgrp()) {
+      usleep(250'000);
+      continue;
+    }
+    if (in_key_mode == 0) apply_key_mode(fd);
+    pollfd request{fd, POLLIN, 0};
+    const int ready = ::poll(&request, 1, 250);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (request.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return -1;
+    if (ready == 0) continue;
+    unsigned char key;
+    const ssize_t count = read(fd, &key, 1);
+    if (count == 1) return key;
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return -1;
+  }
+}
+
+void close() {
+  const int fd = terminal_fd;
+  if (fd < 0) return;
+  restore_mode();
+  terminal_fd = -1;
+  ::close(fd);
+}
+
+}  // namespace keys
+}  // namespace quorix::platform

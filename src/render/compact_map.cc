@@ -1,0 +1,130 @@
+// The compact grid map. Each quadrangle is one line of relative moves; when consecutive lines
+// end alike, the common ending becomes the procedure x and the lines call it. One line is held
+// back until the next shows whether the two share an ending.
+#include "render/compact_map.h"
+
+#include <array>
+#include <string_view>
+
+#include "render/color_map.h"
+#include "render/document_writer.h"
+#include "util/number_format.h"
+
+namespace quorix {
+namespace {
+
+// Eight integers of at most 20 characters each and the operators between them.
+constexpr std::size_t line_capacity = 8 * max_integer_chars + 16;
+
+// A line of text in a fixed buffer: nothing is allocated per quadrangle.
+struct LineText {
+  std::array<char, line_capacity> chars;
+  std::size_t size = 0;
+  std::string_view view() const { return {chars.data(), size}; }
+};
+
+struct CompactState {
+  LineText pending;
+  bool has_pending = false;
+  double pending_gray = 0;
+  LineText body;  ///< The text of the procedure x.
+  bool body_active = false;
+};
+
+CompactState compact;
+
+// "Ax Ay N ABx ABy V BDx BDy V DEx DEy f"
+void format_line(const Quadrangle& q, LineText& line) {
+  char* out = line.chars.data();
+  char* const end = out + line.chars.size();
+  const auto number = [&](long long value) { out = format_integer(out, end, value); };
+  const auto text = [&](std::string_view piece) {
+    for (char c : piece) *out++ = c;
+  };
+  number(q.ax);
+  text(" ");
+  number(q.ay);
+  text(" N ");
+  number(q.ab_x);
+  text(" ");
+  number(q.ab_y);
+  text(" V ");
+  number(q.bd_x);
+  text(" ");
+  number(q.bd_y);
+  text(" V ");
+  number(q.de_x);
+  text(" ");
+  number(q.de_y);
+  text(" f");
+  line.size = static_cast<std::size_t>(out - line.chars.data());
+}
+
+// Writes a line cut before its last `cut` characters, followed by a call of x.
+void write_calling(double gray, std::string_view line, std::size_t cut) {
+  write_gray(gray);
+  ps_out << line.substr(0, line.size() - cut) << "x\n";
+}
+
+}  // namespace
+
+void start_compact() { compact = CompactState{}; }
+
+void emit_compact(const Quadrangle& quadrangle, double gray) {
+  LineText line;
+  format_line(quadrangle, line);
+  const std::string_view l = line.view();
+
+  if (compact.body_active) {
+    const std::string_view body = compact.body.view();
+    if (l.size() > body.size() && l.ends_with(body) && l[l.size() - body.size() - 1] == ' ') {
+      write_calling(gray, l, body.size());
+      return;
+    }
+    compact.pending = line;
+    compact.has_pending = true;
+    compact.pending_gray = gray;
+    compact.body_active = false;
+    return;
+  }
+  if (!compact.has_pending) {
+    compact.pending = line;
+    compact.has_pending = true;
+    compact.pending_gray = gray;
+    return;
+  }
+
+  // The shared ending: compare backwards from the characters before the final " f", then move
+  // forward to a token boundary so that the ending is made of whole tokens.
+  const std::string_view p = compact.pending.view();
+  std::size_t k = 0;
+  while (k + 2 < p.size() && k + 2 < l.size() && p[p.size() - 3 - k] == l[l.size() - 3 - k]) ++k;
+  const std::size_t start = l.find(' ', l.size() - 2 - k);
+  const std::size_t shared = l.size() - start;
+
+  if (shared <= 5) {  // too short to be worth a procedure
+    write_gray(compact.pending_gray);
+    ps_out << p << '\n';
+    compact.pending = line;
+    compact.pending_gray = gray;
+    return;
+  }
+  compact.body.size = shared - 1;
+  std::copy(l.begin() + static_cast<std::ptrdiff_t>(start) + 1, l.end(),
+            compact.body.chars.begin());
+  const std::string_view body = compact.body.view();
+  ps_out << "/x {" << body << "} D\n";
+  write_calling(compact.pending_gray, p, body.size());
+  write_calling(gray, l, body.size());
+  compact.body_active = true;
+  compact.has_pending = false;
+}
+
+void finish_compact() {
+  if (!compact.has_pending) return;
+  write_gray(compact.pending_gray);
+  ps_out << compact.pending.view() << '\n';
+  compact.has_pending = false;
+}
+
+}  // namespace quorix
