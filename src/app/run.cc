@@ -1,30 +1,26 @@
-// The entry and the run sequence.
+// The run: wires configuration, input and rendering; the program's entry.
 #include "app/run.h"
 
+#include <algorithm>
 #include <iostream>
-#include <optional>
+#include <new>
 #include <string>
+#include <utility>
 
-#include "input/autoscale.h"
-#include "input/scan_reader.h"
-#include "config/option_values.h"
 #include "config/option_scanner.h"
 #include "config/setup_file.h"
-#include "config/column_sources.h"
-#include "formula/formula.h"
-#include "formula/function_table.h"
-#include "render/axes.h"
-#include "render/page_end.h"
-#include "render/color_map.h"
-#include "render/page_header.h"
-#include "render/layout.h"
-#include "render/map.h"
-#include "render/prolog.h"
-#include "render/document_writer.h"
-#include "input/text_reader.h"
+#include "config/usage.h"
+#include "input/autoscale.h"
+#include "input/scan_reader.h"
 #include "platform/console.h"
-#include "util/number_format.h"
 #include "platform/platform.h"
+#include "render/map.h"
+#include "render/page_end.h"
+#include "render/page_header.h"
+#include "render/prolog.h"
+#include "util/failure.h"
+#include "util/file_names.h"
+#include "util/number_format.h"
 
 namespace quorix {
 namespace {
@@ -32,46 +28,234 @@ namespace {
 constexpr const char* banner =
     "\nProgram  quorix  (version December 2026) by the quorix developers, everywhere\n";
 
+// Longest part of a data line shown as a note.
+constexpr std::size_t note_limit = 254;
+
 // A first argument that begins like an option means that no setup file was given.
 bool is_option_word(const std::string& word) {
   return !word.empty() && (word[0] == '-' || word[0] == '/');
 }
 
+bool output_is_pipe(const Config& config) {
+  return config.output_file && names_output_pipe(*config.output_file);
+}
+
+// The stop check between strips: the end of the data, or a key and then Escape at the console.
+bool stop_requested(TextReader& reader, bool have_console) {
+  if (reader.at_file_end()) return true;
+  if (!have_console || platform::keys::poll() < 0) return false;
+  return platform::keys::wait() == platform::escape_key;
+}
+
+// The previous or the current scan of the buffer as the map sees it.
+ScanView previous_view(const ScanBuffer& b, std::size_t count) {
+  return {b.previous_x.data(), b.previous_y.data(), b.previous_z.data(),
+          b.previous_in_range.data(), count};
+}
+
+ScanView current_view(const ScanBuffer& b, std::size_t count) {
+  return {b.current_x.data(), b.current_y.data(), b.current_z.data(), b.current_in_range.data(),
+          count};
+}
+
+}  // namespace
+
+Run::Run(ArgumentList command_line) { config_.command_line = std::move(command_line); }
+
+Run::~Run() = default;
+
+void Run::send_document_to(std::unique_ptr<ByteSink> sink) { test_sink_ = std::move(sink); }
+
+void Run::read_data_from_text(std::string text) { test_data_ = std::move(text); }
+
+void Run::use_config(Config config) {
+  config_ = std::move(config);
+  configured_ = true;
+}
+
+void Run::configure() {
+  // The setup file, its option words, then the command line.
+  const ArgumentList& args = config_.command_line;
+  ArgumentList extra_options;
+  setup_given_ = !is_option_word(args[1]);
+  if (setup_given_) extra_options = read_setup_file(args[1], config_);
+  const int next_index = scan_options(config_, extra_options, setup_given_ ? 2 : 1);
+
+  require_input_file(config_);
+  if (config_.autoscale.any()) {
+    const DataRanges ranges = run_autoscale(config_, random_);
+    config_.range_x = ranges.x;
+    config_.range_y = ranges.y;
+    config_.range_z = ranges.z;
+  }
+  require_no_leftover(config_.command_line, next_index);
+}
+
 // Writing the document over a file the run reads would destroy it: the data file, which the
 // map has yet to read (it would read the empty file the output truncated), or the setup file.
-void refuse_output_over_inputs(const std::string* setup_file) {
-  const std::optional<std::string>& output = settings.output_ps_file;
-  if (!output || output->empty() || *output == "-" || (*output)[0] == '|') return;
-  const std::string& data = *settings.input_data_file;
-  const bool data_is_file = data != "-" && (data.empty() || data[0] != '<');
+void Run::refuse_output_over_inputs(const std::string* setup_file) const {
+  const std::optional<std::string>& output = config_.output_file;
+  if (!output || output->empty() || *output == "-" || names_output_pipe(*output)) return;
+  const std::string data = config_.input_file.value_or("-");
+  const bool data_is_file = data != "-" && !names_input_command(data);
   const char* what = nullptr;
   if (data_is_file && platform::same_regular_file(*output, data))
     what = "data";
   else if (setup_file != nullptr && platform::same_regular_file(*output, *setup_file))
     what = "setup";
   if (what == nullptr) return;
-  std::cerr << "Cannot write file " << *output << " over the " << what << " file !\n";
-  exit_program(1);
+  fail("Cannot write file " + *output + " over the " + what + " file !\n");
 }
 
-}  // namespace
+void Run::open_document() {
+  if (test_sink_)
+    out_.attach(std::move(test_sink_), OutputKind::file);
+  else
+    out_.open(config_.output_file);
+  std::cerr << "Reading file " << config_.input_file.value_or("(null)") << " and writing ";
+  if (config_.color_mode == ColorMode::gray) {
+    std::cerr << "gray";
+  } else {
+    const auto& rgb = config_.rgb_formulas;
+    std::cerr << "colour (rgb " << rgb[0] << ';' << rgb[1] << ';' << rgb[2] << ')';
+  }
+  std::cerr << " file " << config_.output_file.value_or("(null)") << '\n';
+  std::cerr.flush();
+}
 
-void reset_run_state() {
-  if (ps_out.opened) ps_out.close();
-  setup_reader.close();
-  settings = Settings{};
-  column_spec = ColumnSpec{};
-  reset_option_scanner(1);
-  formula_error = 0;
-  seed_formula_random(1);
-  color_mapping = ColorMapping{};
-  axes_state = AxesState{};
-  ps_out.set_fixed(false);
-  ps_out.set_precision(6);
-  ps_out.write_problems = 0;
-  layout = PageLayout{};
-  scan_buffer = ScanBuffer{};
-  page_scans = PageScans{};
+bool Run::execute() {
+  if (!configured_) configure();
+  layout_ = derive_layout(config_);
+  colors_.emplace(config_, *layout_, random_);
+  ScanReader scans(config_, reader_, random_);
+
+  refuse_output_over_inputs(setup_given_ ? &config_.command_line[1] : nullptr);
+  if (test_data_)
+    reader_.open_text(std::move(*test_data_));
+  else
+    reader_.open(*config_.input_file);
+  open_document();
+  write_prolog(out_, config_, *layout_);
+  write_page_header(out_, config_, *layout_, [this] {
+    std::string line = reader_.read_line_start(note_limit);
+    reader_.skip_line();
+    return line;
+  });
+
+  // The map follows unless the data end before its first scan.
+  bool map_follows = !reader_.at_file_end();
+  if (map_follows) {
+    // A viewer on a pipe shows the page's frame while the data are passed over.
+    if (output_is_pipe(config_)) out_.flush();
+    map_follows = scans.skip_to_first_scan();
+  }
+  if (map_follows) {
+    write_clip_path(out_, config_, *layout_);
+    draw_map_from(scans);
+  }
+  close_map(scans);
+  return !out_.failed();
+}
+
+void Run::draw_map_from(ScanReader& scans) {
+  const std::unique_ptr<MapWriter> map = MapWriter::create(config_, *layout_, *colors_, out_);
+  map->begin();
+
+  // While the data are typed at the terminal, the key mode would cut them off (a read with
+  // nothing typed yet returns at once, which looks like the end of the data) and hide them.
+  const bool data_typed = reader_.reads_standard_input() && platform::is_terminal(0);
+  const bool have_console = !data_typed && platform::keys::open();
+  const bool pipe = output_is_pipe(config_);
+  const ScanBuffer& b = scans.buffer();
+  std::size_t np = 0, nc = 0;
+  bool at_stop_check = false;
+  bool have_previous = false;  // The current run has paired a scan with the one before it.
+  bool restart = true;
+  try {
+    while (restart) {
+      restart = false;
+      // A run of strips starts with a scan of at least two points.
+      bool more = true;
+      do {
+        more = scans.read_scan(np);
+      } while (more && np < 2);
+      if (!more) break;
+      scans.note_scan_length(np);
+      scans.copy_current_to_previous(np);
+      scans.mark_in_range(np);
+      map->map_current(current_view(b, np));
+      scans.copy_current_flags_to_previous(np);
+      map->keep_current(np);
+
+      have_previous = false;
+      for (;;) {
+        if (stop_requested(reader_, have_console)) {
+          at_stop_check = true;
+          break;
+        }
+        if (have_previous) {
+          np = nc;
+          scans.copy_current_to_previous(np);
+        }
+        have_previous = true;
+        more = scans.read_scan(nc);
+        if (!more && nc <= 1) break;
+        if (nc <= 1) {  // a scan too short to pair: start a new run with the next one
+          restart = true;
+          break;
+        }
+        scans.mark_in_range(nc);
+        map->map_current(current_view(b, nc));
+        scans.note_scan_length(nc);
+        bool gave_up = false;
+        const bool drawn = map->draw_strip(previous_view(b, np), current_view(b, nc), gave_up);
+        if (gave_up) break;
+        scans.copy_current_flags_to_previous(nc);
+        map->keep_current(nc);
+        if (drawn) out_ << "\n";
+        if (pipe) out_.flush();
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // A scan too long for the memory: the document is completed with what was drawn.
+    std::cerr << "Not enough memory, sorry.\n";
+    close_map(scans);
+    throw Failure{""};
+  }
+
+  // A run of a single scan (the whole data, or the scans after a short one) draws no rods.
+  if (at_stop_check && have_previous) map->draw_after_stop(previous_view(b, np), current_view(b, nc));
+  map->finish();
+}
+
+void Run::close_map(const ScanReader& scans) {
+  // The console gets its mode back first: the closing may wait for ENTER on it.
+  platform::keys::close();
+  write_map_end(out_, config_, *layout_, *colors_);
+
+  std::cerr << "Data file has " << static_cast<unsigned long long>(reader_.line_number)
+            << " lines and " << scans.scans_read() << " scans, max. nb of pts in one scan "
+            << scans.max_scan_points() << "\n";
+  std::cerr.flush();
+  reader_.close();
+
+  write_page_end(out_);
+  if (out_.is_open()) {
+    if (output_is_pipe(config_)) {
+      out_.flush();
+      std::cout << "Whole picture drawn. ";
+      press_enter_to_continue();
+    } else {
+      write_showpage(out_);
+    }
+    out_.close();
+  }
+
+  if (config_.wait_before_close) {
+    std::cerr << "Whole picture drawn. Press <return or Ctrl/C> to continue...\n";
+    std::cerr.flush();
+    discard_input_line();
+  }
 }
 
 std::string elapsed_time_text(long long ticks) {
@@ -81,96 +265,30 @@ std::string elapsed_time_text(long long ticks) {
          " min\n";
 }
 
-void print_usage(int code) {
-  const auto& rgb = settings.color_rgb_param;
-  std::cerr << "(quorix developers: see the project's home page for contact and news)\n"
-            << "Program to draw a 3d data file as a gray/colour scale map.\n"
-            << "\n"
-            << "This program is free software, distributed in the hope that it will be useful,\n"
-            << "but WITHOUT ANY WARRANTY; without even the implied warranty of MERCHANTABILITY\n"
-            << "or FITNESS FOR A PARTICULAR PURPOSE. You may copy and share it freely under\n"
-            << "the terms of its licence, which comes with the distribution.\n"
-            << "\n\n"
-            << "  Usage:   quorix  quorix_input_file [options]\n"
-            << "\nThe input file is  quorix.qrx  file compatible (see the distribution).\n"
-            << "There are 2 possible formats of *.qrx files, please use the new one now:\n"
-            << "  1. the old one (the only format till March 1997), and\n"
-            << "  2. the new one with keywords (also written by the graphical front end).\n"
-            << "\n  Options overwriting setup in quorix_input_file:\n"
-            << "-S               ... optimize size of the output file\n"
-            << "-f size          ... relative font size (default 1.0)\n"
-            << "-a combination   ... autoscale, combinations allowed are x,y,z,xy,yz,xz,xyz\n"
-            << "-i inpfile       ... input 3d data file (at least 3 columns, each scan is\n"
-            << "                     separated by a blank line; see the Demo directory)\n"
-            << "-o outfile       ... output postscript file\n"
-            << "-g x y           ... relative graph sizes -s x y  ... additional shifts\n"
-            << "-l               ... log/linear Z axis    -n      ... negative/positive image\n"
-            << "-b               ... no boundary          -B      ... black uncovered regions\n"
-            << "-r fromline fromscan everynth             -R w  truncation_rod_algorithm width\n"
-            << "-X formula4x        -Y formula4y          -Z formula4z\n"
-            << "-x xfrom xto        -y yfrom yto          -z zfrom zto\n"
-            << "-tx from step to ... ticks on x axis      -ty from step to ... ticks on y axis\n"
-            << "-P paper         ... paper can be a4 or a4l or dos or dosl\n"
-            << "-FL, -FR, -FC    ... flush scans Left (default), Right or Center\n"
-            << "-G formula4gray  ... formula for the gray scale transformation\n"
-            << "-L labelx labely ... labels for axes (in quotes if each longer than 1 word)\n"
-            << "-T title         ... title of the graph (in quotes if longer than 1 word)\n"
-            << "-N [N | Y posx posy] write the first two lines of the file as notes at this pos\n"
-            << "-K show_n_gray_levels x y  ... relative position wrt graph\n"
-            << "-o- ... redirect output to stdout     -w ... wait to Ctrl/C (kill) before close\n"
-            << "-o\"|prog\"  ... pipe postscript into prog (i.e. \"-o|gs -\"); Unix and OS/2 only\n"
-            << "-c colormode ... define colour mode (r for rgb, default g for gray)\n"
-            << "-C colorparam... parameter for the colour R mode (e.g. 2;-1;4), default " << rgb[0]
-            << ';' << rgb[1] << ';' << rgb[2] << '\n'
-            << "\t\t Other nice:  3;11;6  23;28;3  3;28;23  30,31,32  33;13;10\n"
-            << "\n"
-            << "The distribution of the program, with examples, is available from\n"
-            << "the quorix home page.\n";
-  exit_program(code);
-}
-
-bool run() {
-  // Configuration: the setup file, its option words, then the command line.
-  const ArgumentList& args = settings.command_line;
-  ArgumentList extra_options;
-  const bool setup_given = !is_option_word(args[1]);
-  if (setup_given) {
-    reset_option_scanner(2);
-    extra_options = read_setup_file(args[1]);
-  } else {
-    reset_option_scanner(1);
-  }
-  scan_options(extra_options);
-
-  // Checks and derived values.
-  require_input_file();
-  if (settings.autoscale.any()) run_autoscale();
-  require_no_leftover();
-  if (!settings.paper_chosen) {
-    std::string paper = "a4l";
-    parse_paper(paper);
-  }
-  derive_layout();
-  allocate_buffers();
-
-  // The data file and the document.
-  refuse_output_over_inputs(setup_given ? &args[1] : nullptr);
-  open_data();
-  ps_out.open_output();
-  write_prolog();
-  if (write_page_header() == HeaderResult::map_follows)
-    draw_map();
-  else
-    close_map();
-  return !ps_out.failed();
-}
-
 int program_main(int argc, char** argv) {
   const long long start = platform::clock_ticks();
   std::cerr << banner;
-  if (argc < 2) print_usage(0);
-  settings.command_line.assign(argv, argv + argc);
-  const bool written = run();
+  if (argc < 2) {
+    std::cerr << usage_text(Config{});
+    std::cerr.flush();
+    return 0;
+  }
+  std::optional<Failure> failure;
+  bool written = false;
+  {
+    Run run(ArgumentList(argv, argv + argc));
+    try {
+      written = run.execute();
+    } catch (const Failure& f) {
+      // The report comes first, then the run's clean-up flushes the partial document.
+      (f.stream == ConsoleStream::out ? std::cout : std::cerr) << f.message;
+      failure = f;
+    }
+  }
+  platform::keys::close();
+  std::cout.flush();
+  std::cerr.flush();
+  if (failure) return failure->exit_code;
   std::cerr << elapsed_time_text(platform::clock_ticks() - start) << "Program  quorix - end.\n";
   std::cerr.flush();
   return written ? 0 : 1;

@@ -5,25 +5,23 @@
 #include <string>
 #include <utility>
 
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 
 namespace quorix {
-
-ColumnSpec column_spec;
 
 namespace {
 
 /// Longest source word kept from the setup file.
 constexpr std::size_t source_word_keep = 255;
 
-ColumnSource& source_of(int which) {
+ColumnSource& source_of(ColumnSpec& spec, int which) {
   switch (which) {
     case 1:
-      return column_spec.x;
+      return spec.x;
     case 2:
-      return column_spec.y;
+      return spec.y;
     default:
-      return column_spec.z;
+      return spec.z;
   }
 }
 
@@ -42,21 +40,19 @@ int set_source(ColumnSource& source, std::string text) {
 
 }  // namespace
 
-void read_column_spec(SetupReader& reader) {
+void read_column_spec(TextReader& reader, ColumnSpec& spec) {
   std::string words[3];
   for (std::string& word : words) reader.read_word(word, source_word_keep);
-  const int need_x = set_source(column_spec.x, std::move(words[0]));
-  const int need_y = set_source(column_spec.y, std::move(words[1]));
-  const int need_z = set_source(column_spec.z, std::move(words[2]));
+  const int need_x = set_source(spec.x, std::move(words[0]));
+  const int need_y = set_source(spec.y, std::move(words[1]));
+  const int need_z = set_source(spec.z, std::move(words[2]));
   // Replaces the earlier count, so a setup line can lower it.
-  column_spec.columns_to_read = std::max({need_x, need_y, need_z});
-  column_spec.point_countdown = 1;
+  spec.columns_to_read = std::max({need_x, need_y, need_z});
 }
 
-void set_column_source(const std::string& text, int which) {
-  const int need = set_source(source_of(which), text);
-  column_spec.columns_to_read = std::max(column_spec.columns_to_read, need);
-  column_spec.point_countdown = 1;
+void set_column_source(ColumnSpec& spec, const std::string& text, int which) {
+  const int need = set_source(source_of(spec, which), text);
+  spec.columns_to_read = std::max(spec.columns_to_read, need);
 }
 
 }  // namespace quorix

@@ -1,14 +1,15 @@
-// Where x, y and z of a point come from: a column, the constant 0 or a formula.
+// Where x, y and z of a point come from: a column, the constant 0 or a formula, set from texts of
+// the setup file and the options.
 #pragma once
 
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "formula/formula.h"
 
 namespace quorix {
 
-class SetupReader;
+class TextReader;
 
 /// The source of one coordinate.
 struct ColumnSource {
@@ -16,24 +17,19 @@ struct ColumnSource {
   std::optional<ColumnFormula> formula;  ///< Used when `column` is -1.
 };
 
-/// The column selection and the state of point reading.
+/// The column selection.
 struct ColumnSpec {
   ColumnSource x{1, std::nullopt};
   ColumnSource y{2, std::nullopt};
   ColumnSource z{3, std::nullopt};
-  int columns_to_read = 3;            ///< Numbers read from every data line, from column 1 on.
-  int point_countdown = 0;            ///< Points still to skip for take-every-n-th-point.
-  std::vector<double> column_values;  ///< Element 0 is 0; element n holds column n.
+  int columns_to_read = 3;  ///< Numbers read from every data line, from column 1 on.
 };
-
-/// The one instance.
-extern ColumnSpec column_spec;
 
 /// Reads three source words (x, y, z) from the reader; `columns_to_read` becomes the largest
 /// column need of the three.
-void read_column_spec(SetupReader& reader);
+void read_column_spec(TextReader& reader, ColumnSpec& spec);
 
 /// Sets the source of one coordinate (1 x, 2 y, 3 z) from a text; `columns_to_read` never shrinks.
-void set_column_source(const std::string& text, int which);
+void set_column_source(ColumnSpec& spec, const std::string& text, int which);
 
 }  // namespace quorix

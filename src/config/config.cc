@@ -1,12 +1,14 @@
 // The run parameters.
 #include "config/config.h"
 
-namespace quorix {
+#include "config/option_values.h"
 
-Settings settings;
+namespace quorix {
 
 void set_short_text(std::string& field, std::string_view value) {
   field.assign(value.substr(0, short_text_limit));
 }
+
+PaperFormat Config::page() const { return paper ? *paper : *find_paper("a4l"); }
 
 }  // namespace quorix

@@ -1,4 +1,5 @@
-// Every run parameter, with the values a run starts from.
+// The settled configuration of a run: every parameter the options and the setup file give,
+// read-only once they have been read.
 #pragma once
 
 #include <array>
@@ -6,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config/column_sources.h"
 
 namespace quorix {
 
@@ -28,14 +31,14 @@ struct TickRange {
   double to;
 };
 
-/// The chosen paper, in units of 0.01 bp. Set only by `parse_paper`.
+/// A paper, in units of 0.01 bp.
 struct PaperFormat {
   double width = 0;         ///< Horizontal extent in page coordinates.
   double height = 0;        ///< Vertical extent in page coordinates.
   double offset_x = 0;      ///< Graph offset as a fraction of the width.
   double offset_y = 0;      ///< Graph offset as a fraction of the height.
   double font_divisor = 0;  ///< Divides the nominal font sizes.
-  int landscape = 1;        ///< 1: the page is turned.
+  bool landscape = true;    ///< The page is turned.
 };
 
 /// Which of the three ranges are found from the data.
@@ -45,6 +48,24 @@ struct AutoscaleFlags {
   bool z = false;
   bool any() const { return x || y || z; }
 };
+
+/// How the map is drawn.
+enum class MapForm {
+  grid,  ///< Quadrangles between consecutive scans.
+  rods,  ///< A thick segment (truncation rod) for every point.
+};
+
+/// How scans of different lengths are paired point by point.
+enum class ScanAlignment { left, right, centre };
+
+/// How gray values are painted.
+enum class ColorMode { gray, rgb };
+
+/// Where minor ticks are drawn.
+enum class MinorTicks { none, axis_edge, both_edges };
+
+/// When a grid is drawn.
+enum class GridTime { never, before_map, after_map };
 
 /// A list of words that the option scanner walks; element 0 names the owner of the list (the
 /// program, or the setup file whose option words these are).
@@ -56,74 +77,79 @@ constexpr std::size_t short_text_limit = 127;
 /// Stores `value` into a title or label, cut to `short_text_limit` characters.
 void set_short_text(std::string& field, std::string_view value);
 
-/// Every run parameter. Later writers overwrite earlier ones field by field.
-struct Settings {
+/// The user ticks of one axis.
+struct UserTicks {
+  bool on = false;                  ///< The user's ticks are used.
+  std::optional<TickRange> range;   ///< Absent: none given, and the axis gets no ticks when on.
+};
+
+/// Every run parameter. While the options and the setup file are read, later writers overwrite
+/// earlier ones field by field; afterwards the value is only read.
+struct Config {
   // Files and data selection.
-  std::optional<std::string> input_data_file;  ///< Must be present after configuration.
-  std::optional<std::string> output_ps_file;   ///< Absent or "-": standard output.
-  int from_line = 3;                           ///< First data-file line read (from 1).
-  int from_scan = 1;                           ///< First scan used (from 1).
-  int take_nth_point = 0;                      ///< Thinning; 0 behaves as 1.
-  int average_points = 0;                      ///< Above 1: groups of points are averaged.
+  std::optional<std::string> input_file;   ///< Must be present after configuration.
+  std::optional<std::string> output_file;  ///< Absent or "-": standard output.
+  int first_line = 3;                      ///< First data-file line read (from 1).
+  int first_scan = 1;                      ///< First scan used (from 1).
+  int take_nth_point = 0;                  ///< Thinning; 0 behaves as 1.
+  int average_points = 0;                  ///< Above 1: groups of points are averaged.
+  ColumnSpec columns;                      ///< Where x, y and z come from.
 
   // Ranges and scaling.
-  Range rangeX{0, 10};
-  Range rangeY{0, 10};
-  Range rangeZ{0, 10};  ///< Holds logarithms once the layout is derived with `logZ` on.
-  int logZ = 0;         ///< Non-zero: z values are used as decimal logarithms.
+  Range range_x{0, 10};
+  Range range_y{0, 10};
+  Range range_z{0, 10};  ///< Always the data's values; the layout holds their logarithms.
+  bool log_z = false;    ///< z values are used as decimal logarithms.
   AutoscaleFlags autoscale;
 
   // Drawing.
-  bool algorithm = false;           ///< On: truncation rods instead of the grid of quadrangles.
-  double algorithm_TR_width = 0.5;  ///< Rod width; never 0.
-  char flush_scans = 'L';           ///< Alignment of scans: L, R or C.
-  bool try_reduce_size = false;     ///< Compact form of the grid map.
-  int draw_graph_boundary = 1;      ///< Non-zero: frame around the graph.
-  bool picture_photo = false;       ///< On: negative image.
-  bool background = false;          ///< On: black background.
-  char color_map = 'g';             ///< g gray, r RGB colour.
-  std::array<int, 3> color_rgb_param{7, 5, 15};  ///< RGB formula numbers; -n uses 1 - gray.
-  std::optional<std::string> gray_formula;       ///< Prepared text; absent means none.
+  MapForm map_form = MapForm::grid;
+  double rod_width = 0.5;  ///< Never 0; negative: one fixed line width for all rods.
+  ScanAlignment alignment = ScanAlignment::left;
+  bool compact = false;   ///< Compact form of the grid map.
+  bool frame = true;      ///< Frame around the graph.
+  bool negative = false;  ///< Negative image.
+  bool black_background = false;
+  ColorMode color_mode = ColorMode::gray;
+  std::array<int, 3> rgb_formulas{7, 5, 15};  ///< RGB formula numbers; -n uses 1 - gray.
+  std::optional<std::string> gray_formula;    ///< Prepared text; absent means none.
 
   // Page and text.
-  PaperFormat paper_format;
-  bool paper_chosen = false;
-  RealPair graph_rel_size{0.8, 0.8};
-  RealPair graph_rel_shift{0, 0};
-  double rel_font_size = 1.0;  ///< Always positive.
-  std::string title;           ///< At most `short_text_limit` characters; empty: none.
+  std::optional<PaperFormat> paper;  ///< Absent: A4 landscape.
+  RealPair graph_size{0.8, 0.8};
+  RealPair graph_shift{0, 0};
+  double font_scale = 1.0;  ///< Always positive.
+  std::string title;        ///< At most `short_text_limit` characters; empty: none.
   std::string label_x;
   std::string label_y;
-  bool plot_2line_note = true;
-  RealPair plot_2line_note_at{0, -0.15};
+  bool notes = true;  ///< The first two data lines are shown as notes.
+  RealPair notes_at{0, -0.15};
 
-  // Gray-scale legend box.
-  int gray_box_levels = 4;  ///< 0 none, n > 0 discrete boxes, n < 0 smooth box.
-  RealPair gray_box_pos{1.03, 0.8};
-  RealPair gray_box_size{0.05, 0.05};
+  // Gray-scale legend.
+  int legend_levels = 4;  ///< 0 none, n > 0 discrete boxes, n < 0 smooth box.
+  RealPair legend_pos{1.03, 0.8};
+  RealPair legend_size{0.05, 0.05};
 
   // Ticks and grids.
-  bool user_ticks_x = false;
-  bool user_ticks_y = false;
-  TickRange ticks_x_range{-1e305, -1, -2e305};
-  TickRange ticks_y_range{-1e305, -1, -2e305};
+  UserTicks ticks_x;
+  UserTicks ticks_y;
   bool ticks_out = true;
-  bool vertical_yticks_labels = true;
+  bool vertical_y_labels = true;
   double minor_x_freq = 1;
   double minor_y_freq = 1;
-  int where_minorX = 0;  ///< 0 none, 1 on the axis edge, 2 on both edges.
-  int where_minorY = 0;
-  bool major_gridX = true;
-  bool major_gridY = true;
-  int when_gridX = 0;  ///< 0 never, 1 before the map, 2 after it.
-  int when_gridY = 0;
+  MinorTicks minor_x = MinorTicks::none;
+  MinorTicks minor_y = MinorTicks::none;
+  bool major_grid_x = true;
+  bool major_grid_y = true;
+  GridTime grid_x = GridTime::never;
+  GridTime grid_y = GridTime::never;
 
   // Run control.
   bool wait_before_close = false;
   ArgumentList command_line;  ///< The program's arguments, element 0 its name.
-};
 
-/// The one instance.
-extern Settings settings;
+  /// The paper in force: the chosen one, or A4 landscape.
+  PaperFormat page() const;
+};
 
 }  // namespace quorix

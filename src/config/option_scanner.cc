@@ -7,17 +7,11 @@
 #include <utility>
 
 #include "config/option_values.h"
-#include "app/run.h"
-#include "config/column_sources.h"
-#include "formula/formula.h"
-#include "platform/console.h"
+#include "config/usage.h"
+#include "util/failure.h"
 
 namespace quorix {
-
-OptionScanner option_scanner;
-
 namespace {
-
 /// Longest gray formula taken from the command line.
 constexpr std::size_t gray_formula_limit = 255;
 
@@ -47,148 +41,141 @@ std::string_view owner_of(const ArgumentList& list) {
   return list.empty() ? std::string_view{} : std::string_view{list.front()};
 }
 
-[[noreturn]] void fail(std::string_view message) {
-  std::cerr << message;
-  exit_program(1);
+/// What an option handler works on: the configuration it sets, the scanner with the option's
+/// arguments, and the list being scanned, from which -L and -N take further words.
+struct OptionContext {
+  Config& config;
+  OptionScanner& scanner;
+  const ArgumentList& list;
+
+  std::string_view argument(int n) const { return scanner.arguments[static_cast<std::size_t>(n)]; }
+};
+
+// The option handlers.
+
+void input_file(OptionContext& c) { c.config.input_file = std::string(c.argument(0)); }
+
+void output_file(OptionContext& c) { c.config.output_file = std::string(c.argument(0)); }
+
+void range_x(OptionContext& c) { parse_range(c.argument(0), c.argument(1), c.config.range_x); }
+void range_y(OptionContext& c) { parse_range(c.argument(0), c.argument(1), c.config.range_y); }
+void range_z(OptionContext& c) { parse_range(c.argument(0), c.argument(1), c.config.range_z); }
+
+void column_x(OptionContext& c) { set_column_source(c.config.columns, std::string(c.argument(0)), 1); }
+void column_y(OptionContext& c) { set_column_source(c.config.columns, std::string(c.argument(0)), 2); }
+void column_z(OptionContext& c) { set_column_source(c.config.columns, std::string(c.argument(0)), 3); }
+
+void gray_formula(OptionContext& c) {
+  c.config.gray_formula = gray_formula_of(std::string(c.argument(0).substr(0, gray_formula_limit)));
 }
 
-std::string_view argument(int n) { return option_scanner.arguments[static_cast<std::size_t>(n)]; }
-
-// The option handlers. Each reads the scanner's arguments; `list` is the list being scanned, from
-// which -L and -N take further words.
-
-void input_file(const ArgumentList&) { settings.input_data_file = std::string(argument(0)); }
-
-void output_file(const ArgumentList&) { settings.output_ps_file = std::string(argument(0)); }
-
-void range_x(const ArgumentList&) { parse_range(argument(0), argument(1), settings.rangeX); }
-void range_y(const ArgumentList&) { parse_range(argument(0), argument(1), settings.rangeY); }
-void range_z(const ArgumentList&) { parse_range(argument(0), argument(1), settings.rangeZ); }
-
-void column_x(const ArgumentList&) { set_column_source(std::string(argument(0)), 1); }
-void column_y(const ArgumentList&) { set_column_source(std::string(argument(0)), 2); }
-void column_z(const ArgumentList&) { set_column_source(std::string(argument(0)), 3); }
-
-void gray_formula(const ArgumentList&) {
-  std::string text(argument(0).substr(0, gray_formula_limit));
-  prepare_formula(text);
-  if (text == "x")
-    settings.gray_formula.reset();
-  else
-    settings.gray_formula = std::move(text);
-}
-
-void color_mode(const ArgumentList&) {
-  const std::string_view mode = argument(0);
+void color_mode(OptionContext& c) {
+  const std::string_view mode = c.argument(0);
   if (mode.empty() || (mode[0] != 'g' && mode[0] != 'r'))
     fail("Available colour modes: g (gray), r (rgb)\n");
-  settings.color_map = mode[0];
+  c.config.color_mode = mode[0] == 'g' ? ColorMode::gray : ColorMode::rgb;
 }
 
-void color_param(const ArgumentList&) { parse_color_param(argument(0), std::nullopt); }
+void color_param(OptionContext& c) { c.config.rgb_formulas = parse_color_param(c.argument(0), std::nullopt); }
 
-void graph_size(const ArgumentList&) {
-  parse_pair(argument(0), argument(1), settings.graph_rel_size);
+void graph_size(OptionContext& c) {
+  parse_pair(c.argument(0), c.argument(1), c.config.graph_size);
 }
 
-void graph_shift(const ArgumentList&) {
-  parse_pair(argument(0), argument(1), settings.graph_rel_shift);
+void graph_shift(OptionContext& c) {
+  parse_pair(c.argument(0), c.argument(1), c.config.graph_shift);
 }
 
-void line_selection(const ArgumentList&) {
-  settings.from_line = parse_integer(argument(0));
-  settings.from_scan = parse_integer(argument(1));
-  settings.take_nth_point = parse_integer(argument(2));
-  normalise_take_nth();
+void line_selection(OptionContext& c) {
+  c.config.first_line = parse_integer(c.argument(0));
+  c.config.first_scan = parse_integer(c.argument(1));
+  c.config.take_nth_point = parse_integer(c.argument(2));
+  normalise_take_nth(c.config);
 }
 
-void labels(const ArgumentList& list) {
-  int& index = option_scanner.next_index;
-  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) fail("Missing label!\n");
-  set_short_text(settings.label_x, argument(0));
-  set_short_text(settings.label_y, list[static_cast<std::size_t>(index)]);
+void labels(OptionContext& c) {
+  int& index = c.scanner.next_index;
+  if (index < 0 || static_cast<std::size_t>(index) >= c.list.size()) fail("Missing label!\n");
+  set_short_text(c.config.label_x, c.argument(0));
+  set_short_text(c.config.label_y, c.list[static_cast<std::size_t>(index)]);
   ++index;
 }
 
-void title(const ArgumentList&) { set_short_text(settings.title, argument(0)); }
+void title(OptionContext& c) { set_short_text(c.config.title, c.argument(0)); }
 
-void notes(const ArgumentList& list) {
-  const std::string_view choice = argument(0);
+void notes(OptionContext& c) {
+  const std::string_view choice = c.argument(0);
   if (!choice.empty() && (choice[0] == 'y' || choice[0] == 'Y')) {
-    settings.plot_2line_note = true;
-    parse_note_position(list, option_scanner.next_index);
+    c.config.notes = true;
+    c.config.notes_at = parse_note_position(c.list, c.scanner.next_index);
   } else {
-    settings.plot_2line_note = false;
+    c.config.notes = false;
   }
 }
 
-void autoscale(const ArgumentList&) {
-  const std::string_view axes = argument(0);
-  if (axes.size() > 3 || axes.find_first_not_of("xyz") != std::string_view::npos)
-    fail("Autoscale option requires  xyz  combination\n");
-  settings.autoscale.x = axes.find('x') != std::string_view::npos;
-  settings.autoscale.y = axes.find('y') != std::string_view::npos;
-  settings.autoscale.z = axes.find('z') != std::string_view::npos;
+void autoscale(OptionContext& c) {
+  c.config.autoscale = parse_autoscale(c.argument(0));
 }
 
-void paper(const ArgumentList&) {
-  std::string name(argument(0));
-  if (!parse_paper(name)) fail("Required: paper size: DOS or DOSL or A4 or A4L\n");
+void paper(OptionContext& c) {
+  c.config.paper = find_paper(c.argument(0));
+  if (!c.config.paper) fail("Required: paper size: DOS or DOSL or A4 or A4L\n");
 }
 
-void rod_width(const ArgumentList&) {
-  settings.algorithm = true;
-  settings.algorithm_TR_width = parse_real(argument(0));
-  if (settings.algorithm_TR_width == 0) fail("Rod Width cannot be 0 !\n");
+void rod_width(OptionContext& c) {
+  c.config.map_form = MapForm::rods;
+  c.config.rod_width = parse_real(c.argument(0));
+  if (c.config.rod_width == 0) fail("Rod Width cannot be 0 !\n");
 }
 
-void legend_box(const ArgumentList&) {
-  settings.gray_box_levels = parse_integer(argument(0));
-  parse_pair(argument(1), argument(2), settings.gray_box_pos);
+void legend_box(OptionContext& c) {
+  c.config.legend_levels = parse_integer(c.argument(0));
+  parse_pair(c.argument(1), c.argument(2), c.config.legend_pos);
 }
 
-void flush(const ArgumentList&) {
-  const std::string_view side = argument(0);
+void flush(OptionContext& c) {
+  const std::string_view side = c.argument(0);
   if (side != "L" && side != "R" && side != "C") fail("Flush scans: Left, Right or Center\n");
-  settings.flush_scans = side[0];
+  c.config.alignment = side == "L"   ? ScanAlignment::left
+                       : side == "R" ? ScanAlignment::right
+                                     : ScanAlignment::centre;
 }
 
-void font_size(const ArgumentList&) {
-  settings.rel_font_size = parse_real(argument(0));
+void font_size(OptionContext& c) {
+  c.config.font_scale = parse_real(c.argument(0));
   // Written so that NaN is refused as well.
-  if (!(settings.rel_font_size > 0)) fail("Font scale must be positive!\n");
+  if (!(c.config.font_scale > 0)) fail("Font scale must be positive!\n");
 }
 
-void ticks(const ArgumentList&) {
-  const std::string_view axis = argument(0);
+void ticks(OptionContext& c) {
+  const std::string_view axis = c.argument(0);
   const int letter = axis.empty() ? 0 : std::toupper(static_cast<unsigned char>(axis[0]));
   if (letter == 'X') {
-    parse_tick_range(argument(1), argument(2), argument(3), settings.ticks_x_range);
-    settings.user_ticks_x = true;
+    c.config.ticks_x.range.emplace();
+    parse_tick_range(c.argument(1), c.argument(2), c.argument(3), *c.config.ticks_x.range);
+    c.config.ticks_x.on = true;
   } else if (letter == 'Y') {
-    parse_tick_range(argument(1), argument(2), argument(3), settings.ticks_y_range);
-    settings.user_ticks_y = true;
+    c.config.ticks_y.range.emplace();
+    parse_tick_range(c.argument(1), c.argument(2), c.argument(3), *c.config.ticks_y.range);
+    c.config.ticks_y.on = true;
   } else {
-    std::cout << "parameters of ticks: x from step to | y from to step\n";
-    exit_program(1);
+    fail_on_out("parameters of ticks: x from step to | y from to step\n");
   }
 }
 
-void no_effect(const ArgumentList&) {}
-void toggle_log_z(const ArgumentList&) { settings.logZ = settings.logZ != 0 ? 0 : 1; }
-void toggle_background(const ArgumentList&) { settings.background = !settings.background; }
-void toggle_boundary(const ArgumentList&) {
-  settings.draw_graph_boundary = settings.draw_graph_boundary != 0 ? 0 : 1;
-}
-void toggle_negative(const ArgumentList&) { settings.picture_photo = !settings.picture_photo; }
-void wait_at_close(const ArgumentList&) { settings.wait_before_close = true; }
-void usage(const ArgumentList&) { print_usage(0); }
-void reduce_size(const ArgumentList&) { settings.try_reduce_size = true; }
+void no_effect(OptionContext&) {}
+void toggle_log_z(OptionContext& c) { c.config.log_z = !c.config.log_z; }
+void toggle_background(OptionContext& c) { c.config.black_background = !c.config.black_background; }
+void toggle_boundary(OptionContext& c) { c.config.frame = !c.config.frame; }
+void toggle_negative(OptionContext& c) { c.config.negative = !c.config.negative; }
+void wait_at_close(OptionContext& c) { c.config.wait_before_close = true; }
+void usage(OptionContext& c) { throw Failure{usage_text(c.config), ConsoleStream::err, 0}; }
+void reduce_size(OptionContext& c) { c.config.compact = true; }
 
 /// One row of the option table.
 struct OptionHandler {
   char letter;
-  void (*handle)(const ArgumentList& list);
+  void (*handle)(OptionContext& context);
 };
 
 constexpr OptionHandler option_table[] = {
@@ -221,14 +208,15 @@ constexpr bool option_table_matches() {
 }
 static_assert(option_table_matches(), "every option letter needs exactly its handler");
 
-/// Scans `list` from the scanner's next index and applies each option; ends the program after a
+/// Scans `list` from the scanner's next index and applies each option to `config`; fails after a
 /// scanner report.
-void option_loop(const ArgumentList& list) {
+void option_loop(Config& config, OptionScanner& scanner, const ArgumentList& list) {
+  OptionContext context{config, scanner, list};
   while (list.size() > 1) {
-    const int letter = option_scanner.next(list, option_string);
+    const int letter = scanner.next(list, option_string);
     if (letter == OptionScanner::end) return;
-    if (letter == OptionScanner::reported) exit_program(1);
-    handler_of(static_cast<char>(letter))->handle(list);
+    if (letter == OptionScanner::reported) throw Failure{scanner.report, ConsoleStream::out};
+    handler_of(static_cast<char>(letter))->handle(context);
   }
 }
 
@@ -254,7 +242,7 @@ int OptionScanner::next(const ArgumentList& list, std::string_view options) {
   const std::size_t at = is_marker(letter) ? std::string_view::npos : options.find(letter);
   if (at == std::string_view::npos) {
     if (position.empty()) ++next_index;
-    std::cout << owner_of(list) << ": illegal option -- " << letter << '\n';
+    report = std::string(owner_of(list)) + ": illegal option -- " + letter + '\n';
     return reported;
   }
 
@@ -273,8 +261,8 @@ int OptionScanner::next(const ArgumentList& list, std::string_view options) {
   if (last >= count) {
     static constexpr std::string_view how_many[] = {"an argument", "two arguments",
                                                     "three arguments", "four arguments"};
-    std::cout << owner_of(list) << ": option -" << letter << " requires " << how_many[wanted - 1]
-              << '\n';
+    report = std::string(owner_of(list)) + ": option -" + letter + " requires " +
+             std::string(how_many[wanted - 1]) + '\n';
     return reported;
   }
   std::size_t taken = 0;
@@ -286,37 +274,24 @@ int OptionScanner::next(const ArgumentList& list, std::string_view options) {
   return option_letter;
 }
 
-void reset_option_scanner(int next_index) {
-  option_scanner = OptionScanner{};
-  option_scanner.next_index = next_index;
+int scan_options(Config& config, const ArgumentList& extra_options, int first_index) {
+  OptionScanner scanner;
+  if (extra_options.size() > 1) option_loop(config, scanner, extra_options);
+  scanner = OptionScanner{};
+  scanner.next_index = first_index;
+  option_loop(config, scanner, config.command_line);
+  return scanner.next_index;
 }
 
-void scan_options(const ArgumentList& extra_options) {
-  if (extra_options.size() > 1) {
-    ArgumentList real_command_line = std::move(settings.command_line);
-    settings.command_line = extra_options;
-    const int remembered = option_scanner.next_index;
-    option_scanner.next_index = 1;
-    option_loop(settings.command_line);
-    option_scanner.next_index = remembered;
-    settings.command_line = std::move(real_command_line);
-    option_scanner.position = {};
-  }
-  option_loop(settings.command_line);
+void require_input_file(const Config& config) {
+  if (!config.input_file) fail("Input data file not specified\n");
 }
 
-void require_input_file() {
-  if (!settings.input_data_file) fail("Input data file not specified\n");
-}
-
-void require_no_leftover() {
-  const ArgumentList& list = settings.command_line;
-  const int index = option_scanner.next_index;
-  if (index == static_cast<int>(list.size())) return;
-  const bool inside = index >= 0 && static_cast<std::size_t>(index) < list.size();
-  std::cerr << "Parameter " << (inside ? list[static_cast<std::size_t>(index)] : std::string())
-            << " is wrong\n";
-  exit_program(1);
+void require_no_leftover(const ArgumentList& command_line, int next_index) {
+  if (next_index == static_cast<int>(command_line.size())) return;
+  const bool inside = next_index >= 0 && static_cast<std::size_t>(next_index) < command_line.size();
+  fail("Parameter " + (inside ? command_line[static_cast<std::size_t>(next_index)] : std::string()) +
+       " is wrong\n");
 }
 
 }  // namespace quorix

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "config/config.h"
@@ -18,7 +19,7 @@ inline constexpr std::string_view option_string =
 struct OptionScanner {
   /// What `next` gives when the options of a list have ended.
   static constexpr int end = -1;
-  /// What `next` gives after it has reported a misused option.
+  /// What `next` gives after a misused option; `report` then holds the text for standard output.
   static constexpr int reported = 0;
 
   int next_index = 1;  ///< Index of the next word of the list to look at.
@@ -27,32 +28,26 @@ struct OptionScanner {
   int option_letter = 0;  ///< The letter just recognised.
   /// The arguments of the letter just recognised: views into the words of the scanned list.
   std::array<std::string_view, 4> arguments{};
+  /// The report of the last misused option.
+  std::string report;
 
   /// Recognises the next option of `list` (element 0 names the list's owner and is never
-  /// scanned). Returns the letter with its arguments in `arguments`; `reported` after writing a
-  /// report on standard output; `end` at a word that is not an option, after "--", and at the end
-  /// of the list.
+  /// scanned). Returns the letter with its arguments in `arguments`; `reported` with the text in
+  /// `report`; `end` at a word that is not an option, after "--", and at the end of the list.
   int next(const ArgumentList& list, std::string_view options);
 };
 
-/// The one scanner, shared by the setup file's option words and the real command line.
-extern OptionScanner option_scanner;
-
-/// Starts the scanner afresh with `next_index` as the first word to look at: 2 after a setup file
-/// was read, 1 when the command line begins with an option.
-void reset_option_scanner(int next_index);
-
 /// Applies the option words a setup file carried (`extra_options`, element 0 the setup file's
-/// name; nothing when it holds no words after that) from its element 1 on, then the real command
-/// line in `settings.command_line` from the scanner's next index. A misused option ends the
-/// program.
-void scan_options(const ArgumentList& extra_options);
+/// name; nothing when it holds no words after that) from their element 1 on, then the real
+/// command line in `config.command_line` from `first_index` (2 after a setup file, else 1).
+/// Returns the index where the scan of the command line stopped. A misused option fails.
+int scan_options(Config& config, const ArgumentList& extra_options, int first_index);
 
-/// Ends the program with "Input data file not specified\n" when no data file was named.
-void require_input_file();
+/// Fails with "Input data file not specified\n" when no data file was named.
+void require_input_file(const Config& config);
 
-/// Ends the program with "Parameter <word> is wrong\n" when a word that is not an option stopped
-/// the scan of the real command line.
-void require_no_leftover();
+/// Fails with "Parameter <word> is wrong\n" when a word that is not an option stopped the scan of
+/// the command line at `next_index`.
+void require_no_leftover(const ArgumentList& command_line, int next_index);
 
 }  // namespace quorix

@@ -8,7 +8,8 @@
 #include <iostream>
 #include <limits>
 
-#include "platform/console.h"
+#include "formula/formula.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
@@ -21,18 +22,17 @@ struct Paper {
 
 // Width and height are in 0.01 bp. 84711.67657893113 carries every digit of the stored A4 length.
 constexpr Paper paper_table[] = {
-    {"dos", {110000, 82000, 0.0025, 0.035, 1.25, 0}},
-    {"dosl", {84000, 105000, -0.02, 0.05, 1.25, 1}},
-    {"a4", {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, 0}},
-    {"a4l", {84711.67657893113, 59611.75, 0.00647, 0.0019, 2.2, 1}},
+    {"dos", {110000, 82000, 0.0025, 0.035, 1.25, false}},
+    {"dosl", {84000, 105000, -0.02, 0.05, 1.25, true}},
+    {"a4", {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, false}},
+    {"a4l", {84711.67657893113, 59611.75, 0.00647, 0.0019, 2.2, true}},
 };
 
 /// The largest value a colour formula number may have; the colour map has one formula more.
 constexpr int color_param_limit = 33;
 
 [[noreturn]] void report_wrong_number(std::string_view text) {
-  std::cerr << "Wrong number " << text << '\n';
-  exit_program(1);
+  fail("Wrong number " + std::string(text) + '\n');
 }
 
 /// Reads a base-10 integer from `text` as strtol does and sets `end` past it. False when no
@@ -90,32 +90,27 @@ void parse_tick_range(std::string_view from, std::string_view step, std::string_
   target.to = parse_real(to);
 }
 
-void parse_note_position(const ArgumentList& list, int& next_index) {
+RealPair parse_note_position(const ArgumentList& list, int& next_index) {
   const auto count = static_cast<long long>(list.size());
-  if (next_index < 0 || next_index + 2LL > count) {
-    std::cerr << "Missing x or y -N Y\n";
-    exit_program(1);
-  }
+  if (next_index < 0 || next_index + 2LL > count) fail("Missing x or y -N Y\n");
   const std::string& x = list[static_cast<std::size_t>(next_index)];
   const std::string& y = list[static_cast<std::size_t>(next_index) + 1];
   next_index += 2;
-  parse_pair(x, y, settings.plot_2line_note_at);
+  RealPair position{};
+  parse_pair(x, y, position);
+  return position;
 }
 
-bool parse_paper(std::string& name) {
-  settings.paper_format.landscape = 0;
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  settings.paper_chosen = true;
-  for (const Paper& paper : paper_table) {
-    if (paper.name == name) {
-      settings.paper_format = paper.format;
-      return true;
-    }
-  }
-  return false;
+std::optional<PaperFormat> find_paper(std::string_view name) {
+  std::string lowered(name);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Paper& paper : paper_table)
+    if (paper.name == lowered) return paper.format;
+  return std::nullopt;
 }
 
-void parse_color_param(std::string_view text, std::optional<std::int64_t> line_number) {
+std::array<int, 3> parse_color_param(std::string_view text,
+                                     std::optional<std::int64_t> line_number) {
   const std::string copy(text);
   std::array<long long, 3> values{};
   const char* at = copy.c_str();
@@ -133,11 +128,11 @@ void parse_color_param(std::string_view text, std::optional<std::int64_t> line_n
     if (good) at = end + 1;
   }
   if (!good) {
-    std::cerr << "Wrong parameter for colouring: " << text;
-    if (line_number) std::cerr << " on line " << *line_number;
-    std::cerr << '\n';
-    exit_program(1);
+    std::string message = "Wrong parameter for colouring: " + std::string(text);
+    if (line_number) message += " on line " + std::to_string(*line_number);
+    fail(message + '\n');
   }
+  std::array<int, 3> formulas{};
   for (std::size_t i = 0; i < values.size(); ++i) {
     long long value = values[i];
     if (value > color_param_limit || value < -color_param_limit) {
@@ -145,20 +140,34 @@ void parse_color_param(std::string_view text, std::optional<std::int64_t> line_n
                 << ">=" << color_param_limit + 1 << "; reset to 0\a\n";
       value = 0;
     }
-    settings.color_rgb_param[i] = static_cast<int>(value);
+    formulas[i] = static_cast<int>(value);
   }
+  return formulas;
 }
 
-void normalise_take_nth() {
-  int& nth = settings.take_nth_point;
+void normalise_take_nth(Config& config) {
+  int& nth = config.take_nth_point;
   if (nth == 0 || nth == -1) {
     nth = 1;
   } else if (nth <= -2) {
     // The smallest int has no positive counterpart; it averages as many points as an int holds.
-    settings.average_points =
+    config.average_points =
         nth == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -nth;
     nth = 1;
   }
+}
+
+std::optional<std::string> gray_formula_of(std::string text) {
+  prepare_formula(text);
+  if (text == "x") return std::nullopt;
+  return text;
+}
+
+AutoscaleFlags parse_autoscale(std::string_view axes) {
+  if (axes.size() > 3 || axes.find_first_not_of("xyz") != std::string_view::npos)
+    fail("Autoscale option requires  xyz  combination\n");
+  const auto has = [axes](char c) { return axes.find(c) != std::string_view::npos; };
+  return {has('x'), has('y'), has('z')};
 }
 
 }  // namespace quorix

@@ -7,9 +7,8 @@
 
 #include "config/setup_keyword.h"
 #include "config/setup_positional.h"
-#include "formula/formula.h"
-#include "input/text_reader.h"
-#include "platform/console.h"
+#include "text/text_reader.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
@@ -29,22 +28,27 @@ void to_lower_ascii(std::string& word) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
 
-void set_gray_formula(std::string word) {
-  prepare_formula(word);
-  if (word == "x")
-    settings.gray_formula.reset();
-  else
-    settings.gray_formula = std::move(word);
+std::string read_setup_word(TextReader& reader) {
+  std::string word;
+  reader.read_word(word, setup_word_keep);
+  return word;
 }
 
-ArgumentList read_setup_file(const std::string& name) {
+RealPair read_real_pair(TextReader& reader) {
+  const double x = reader.read_double();
+  return {x, reader.read_double()};
+}
+
+Range read_range(TextReader& reader) {
+  const double from = reader.read_double();
+  return {from, reader.read_double()};
+}
+
+ArgumentList read_setup_file(const std::string& name, Config& config) {
   std::cerr << "Reading setup file " << name;
-  SetupReader& reader = setup_reader;
+  TextReader reader;
   reader.open(name);
-  if (!reader.is_open()) {
-    std::cerr << "Cannot open file " << name << " !\n";
-    exit_program(1);
-  }
+  if (!reader.is_open()) fail("Cannot open file " + name + " !\n");
 
   ArgumentList extra_options;
   std::string word;
@@ -53,11 +57,11 @@ ArgumentList read_setup_file(const std::string& name) {
     std::cerr << " (new version detected)\n";
     std::cerr.flush();
     reader.read_word(word, setup_word_keep);  // the version itself: any value will do
-    read_keyword_setup();
+    read_keyword_setup(reader, config);
   } else {
     std::cerr << " (older version detected)\n";
     std::cerr.flush();
-    extra_options = read_positional_setup(name, std::move(word));
+    extra_options = read_positional_setup(reader, config, name, std::move(word));
   }
   reader.close();
   return extra_options;

@@ -8,10 +8,12 @@
 
 namespace quorix {
 
-/// Reads the setup file `name` (any source the reader accepts) into `settings`, recognising its
+class TextReader;
+
+/// Reads the setup file `name` (any source the reader accepts) into `config`, recognising its
 /// format by the first word, and closes it. Returns the option words that a positional file
 /// carries after its values (element 0 the file's name), or an empty list.
-ArgumentList read_setup_file(const std::string& name);
+ArgumentList read_setup_file(const std::string& name, Config& config);
 
 // What the two format readers share.
 
@@ -30,7 +32,13 @@ void to_upper_ascii(std::string& word);
 /// Turns A..Z into lower case in place; other characters stay.
 void to_lower_ascii(std::string& word);
 
-/// Stores a gray formula word: prepared (blanks removed, lower case); "x" means no formula.
-void set_gray_formula(std::string word);
+/// The next word, at most `setup_word_keep` characters of it.
+std::string read_setup_word(TextReader& reader);
+
+/// Two reals, x then y.
+RealPair read_real_pair(TextReader& reader);
+
+/// Two reals, from then to.
+Range read_range(TextReader& reader);
 
 }  // namespace quorix

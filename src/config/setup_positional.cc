@@ -11,8 +11,8 @@
 #include "config/config.h"
 #include "config/setup_file.h"
 #include "config/column_sources.h"
-#include "input/text_reader.h"
-#include "platform/console.h"
+#include "text/text_reader.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
@@ -20,26 +20,16 @@ namespace {
 /// Most elements of the option list: the setup file's name and 49 option words.
 constexpr std::size_t extra_options_limit = 50;
 
-std::string word_of(SetupReader& reader) {
-  std::string word;
-  reader.read_word(word, setup_word_keep);
-  return word;
-}
-
-void read_range_line(SetupReader& reader, Range& range) {
-  range.from = reader.read_double();
-  range.to = reader.read_double();
+Range read_range_line(TextReader& reader) {
+  const Range range = read_range(reader);
   reader.end_line();
+  return range;
 }
 
-void read_pair(SetupReader& reader, RealPair& pair) {
-  pair.x = reader.read_double();
-  pair.y = reader.read_double();
-}
-
-void read_pair_line(SetupReader& reader, RealPair& pair) {
-  read_pair(reader, pair);
+RealPair read_pair_line(TextReader& reader) {
+  const RealPair pair = read_real_pair(reader);
   reader.end_line();
+  return pair;
 }
 
 bool is_end_word(std::string word) {
@@ -50,8 +40,8 @@ bool is_end_word(std::string word) {
 // The algorithm line may be left out: a word that is neither "grid" nor "tr" is the paper name of
 // the next line, and is returned for it. Returns an empty word when the line was the algorithm.
 // algorithm line = "grid" | "tr" width
-std::string read_algorithm_line(SetupReader& reader) {
-  std::string word = word_of(reader);
+std::string read_algorithm_line(TextReader& reader, Config& config) {
+  std::string word = read_setup_word(reader);
   to_lower_ascii(word);
   if (word == "grid") {
     reader.end_line();
@@ -60,8 +50,8 @@ std::string read_algorithm_line(SetupReader& reader) {
   if (word == "tr") {
     const double width = reader.read_double();
     if (width == 0) reader.report_required("Non-zero Rod Width");
-    settings.algorithm = true;
-    settings.algorithm_TR_width = width;
+    config.map_form = MapForm::rods;
+    config.rod_width = width;
     reader.end_line();
     return {};
   }
@@ -69,16 +59,14 @@ std::string read_algorithm_line(SetupReader& reader) {
 }
 
 // legend line = levels x y [ width height ]   (the size only for a smooth legend, levels < 0)
-void read_legend_line(SetupReader& reader) {
+void read_legend_line(TextReader& reader, Config& config) {
   const int levels = reader.read_int();
-  settings.gray_box_levels = levels;
-  read_pair(reader, settings.gray_box_pos);
+  config.legend_levels = levels;
+  config.legend_pos = read_real_pair(reader);
   if (levels < 0) {
-    if (settings.gray_formula) {
-      std::cout << "Cannot use smooth boxes together with gray formula, sorry.\n";
-      exit_program(1);
-    }
-    read_pair(reader, settings.gray_box_size);
+    if (config.gray_formula)
+      fail_on_out("Cannot use smooth boxes together with gray formula, sorry.\n");
+    config.legend_size = read_real_pair(reader);
   }
   reader.end_line();
 }
@@ -86,67 +74,65 @@ void read_legend_line(SetupReader& reader) {
 // The option words after the last item: on the line of the first word and the next, with END in
 // any case closing them (END itself may stand on any later line).
 // options part = { word } "END"
-ArgumentList read_extra_options(SetupReader& reader, const std::string& setup_name,
+ArgumentList read_extra_options(TextReader& reader, const std::string& setup_name,
                                 std::string word) {
   ArgumentList options{setup_name};
   const std::int64_t first_line = reader.line_number;
   while (!is_end_word(word)) {
-    if (reader.line_number > first_line + 1) {
-      std::cout << "END required on line " << first_line + 1 << " !\n";
-      exit_program(1);
-    }
-    if (options.size() == extra_options_limit) {
-      std::cerr << "Too many option words in the setup file (at most " << extra_options_limit - 1
-                << ") on line " << reader.line_number << " !\n";
-      exit_program(1);
-    }
+    if (reader.line_number > first_line + 1)
+      fail_on_out("END required on line " + std::to_string(first_line + 1) + " !\n");
+    if (options.size() == extra_options_limit)
+      fail("Too many option words in the setup file (at most " +
+           std::to_string(extra_options_limit - 1) + ") on line " +
+           std::to_string(reader.line_number) + " !\n");
     options.push_back(std::move(word));
-    word = word_of(reader);
+    word = read_setup_word(reader);
   }
   return options;
 }
 
 }  // namespace
 
-ArgumentList read_positional_setup(const std::string& setup_name, std::string first_word) {
-  SetupReader& reader = setup_reader;
+ArgumentList read_positional_setup(TextReader& reader, Config& config,
+                                   const std::string& setup_name, std::string first_word) {
   reader.end_line();
-  settings.input_data_file = std::move(first_word);
+  config.input_file = std::move(first_word);
 
-  settings.output_ps_file = word_of(reader);
+  config.output_file = read_setup_word(reader);
   reader.end_line();
-  settings.from_line = static_cast<int>(reader.read_long());
+  config.first_line = static_cast<int>(reader.read_long());
   reader.end_line();
-  settings.from_scan = static_cast<int>(reader.read_long());
+  config.first_scan = static_cast<int>(reader.read_long());
   reader.end_line();
-  settings.take_nth_point = reader.read_int();
-  normalise_take_nth();
+  config.take_nth_point = reader.read_int();
+  normalise_take_nth(config);
   reader.end_line();
-  read_column_spec(reader);
+  read_column_spec(reader, config.columns);
   reader.end_line();
-  read_range_line(reader, settings.rangeX);
-  read_range_line(reader, settings.rangeY);
-  read_range_line(reader, settings.rangeZ);
-  settings.logZ = reader.read_int();
+  config.range_x = read_range_line(reader);
+  config.range_y = read_range_line(reader);
+  config.range_z = read_range_line(reader);
+  config.log_z = reader.read_int() != 0;
   reader.end_line();
 
-  std::string paper = read_algorithm_line(reader);
-  if (paper.empty()) paper = word_of(reader);
-  if (!parse_paper(paper)) reader.report_required("paper size: DOS or DOSL or A4 or A4L");
+  std::string paper = read_algorithm_line(reader, config);
+  if (paper.empty()) paper = read_setup_word(reader);
+  config.paper = find_paper(paper);
+  if (!config.paper) reader.report_required("paper size: DOS or DOSL or A4 or A4L");
   reader.end_line();
-  read_pair_line(reader, settings.graph_rel_size);
-  read_pair_line(reader, settings.graph_rel_shift);
-  set_gray_formula(word_of(reader));
+  config.graph_size = read_pair_line(reader);
+  config.graph_shift = read_pair_line(reader);
+  config.gray_formula = gray_formula_of(read_setup_word(reader));
   reader.end_line();
 
   switch (reader.read_char()) {
     case 'P':
     case 'p':
-      settings.picture_photo = false;
+      config.negative = false;
       break;
     case 'N':
     case 'n':
-      settings.picture_photo = true;
+      config.negative = true;
       break;
     default:
       reader.report_required("Positive or Negative");
@@ -155,32 +141,32 @@ ArgumentList read_positional_setup(const std::string& setup_name, std::string fi
   switch (reader.read_char()) {
     case 'W':
     case 'w':
-      settings.background = false;
+      config.black_background = false;
       break;
     case 'B':
     case 'b':
-      settings.background = true;
+      config.black_background = true;
       break;
     default:
       reader.report_required("White or Black background");
   }
   reader.end_line();
-  settings.draw_graph_boundary = reader.read_int();
+  config.frame = reader.read_int() != 0;
   reader.end_line();
   reader.end_line();  // the separator: a blank or comment line
 
   // Title and labels take their whole lines as they stand, comment characters included.
-  set_short_text(settings.title, reader.read_rest_of_line(setup_line_keep));
-  set_short_text(settings.label_x, reader.read_rest_of_line(setup_line_keep));
-  set_short_text(settings.label_y, reader.read_rest_of_line(setup_line_keep));
+  set_short_text(config.title, reader.read_rest_of_line(setup_line_keep));
+  set_short_text(config.label_x, reader.read_rest_of_line(setup_line_keep));
+  set_short_text(config.label_y, reader.read_rest_of_line(setup_line_keep));
 
   const char notes = reader.read_char();
-  settings.plot_2line_note = notes == 'y' || notes == 'Y';
-  if (settings.plot_2line_note) read_pair(reader, settings.plot_2line_note_at);
+  config.notes = notes == 'y' || notes == 'Y';
+  if (config.notes) config.notes_at = read_real_pair(reader);
   reader.end_line();
-  read_legend_line(reader);
+  read_legend_line(reader, config);
 
-  std::string word = word_of(reader);
+  std::string word = read_setup_word(reader);
   if (is_end_word(word)) return {};
   return read_extra_options(reader, setup_name, std::move(word));
 }

@@ -7,9 +7,12 @@
 
 namespace quorix {
 
-/// Reads the positional items from the open setup reader; `first_word` is the data file's name,
+class TextReader;
+
+/// Reads the positional items from `reader` into `config`; `first_word` is the data file's name,
 /// already read. Returns the option words that follow the last item, element 0 being a copy of
 /// `setup_name`, or an empty list when END follows at once.
-ArgumentList read_positional_setup(const std::string& setup_name, std::string first_word);
+ArgumentList read_positional_setup(TextReader& reader, Config& config,
+                                   const std::string& setup_name, std::string first_word);
 
 }  // namespace quorix

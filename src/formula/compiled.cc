@@ -132,7 +132,10 @@ bool Compiler::factor(const char* end, bool sign_allowed) {
       if (function.arity == 0) return false;
       if (!arguments(function.arity, end)) return false;
       FormulaInstruction instruction = make(FormulaOp::call1);
-      if (function.arity == 1) {
+      if (function.with_random != nullptr) {
+        instruction.op = FormulaOp::call_random;
+        instruction.with_random = function.with_random;
+      } else if (function.arity == 1) {
         instruction.one = function.one;
       } else if (function.arity == 2) {
         instruction.op = FormulaOp::call2;
@@ -177,7 +180,7 @@ std::optional<CompiledFormula> CompiledFormula::compile(std::string_view text) {
   return compiled;
 }
 
-double CompiledFormula::run(std::span<const double> columns) const {
+double CompiledFormula::run(std::span<const double> columns, FormulaRandom& random) const {
   // The topmost value lives in `top`, a register, and only the values below it in memory, so that
   // a chain of operations on one value (a column, a function, a factor) never waits for memory.
   // The first push stores the initial 0, which nothing reads.
@@ -214,6 +217,9 @@ double CompiledFormula::run(std::span<const double> columns) const {
         break;
       case FormulaOp::call1:
         top = in.one(top);
+        break;
+      case FormulaOp::call_random:
+        top = in.with_random(top, random);
         break;
       case FormulaOp::call2:
         top = in.two(*--rest, top);

@@ -25,6 +25,7 @@ enum class FormulaOp : std::uint8_t {
   multiply,   ///< Pops t, then the top s becomes s * t.
   divide,     ///< Pops t, then the top s becomes s / t under the division rule.
   call1,      ///< The top becomes `one` of it.
+  call_random,  ///< The top becomes `with_random` of it and the run's generator.
   call2,      ///< The two topmost values, first argument deeper, become `two` of them.
   call3,      ///< The three topmost values become `three` of them.
 };
@@ -36,6 +37,7 @@ struct FormulaInstruction {
     double value;
     std::size_t column;
     Function1 one;
+    FunctionRandom with_random;
     Function2 two;
     Function3 three;
   };
@@ -53,8 +55,8 @@ class CompiledFormula {
   /// order as the text-reading evaluator, so its values are equal bit for bit.
   static std::optional<CompiledFormula> compile(std::string_view text);
 
-  /// The value over `columns`; allocates nothing.
-  double run(std::span<const double> columns) const;
+  /// The value over `columns`, drawing random() from `random`; allocates nothing.
+  double run(std::span<const double> columns, FormulaRandom& random) const;
 
  private:
   std::vector<FormulaInstruction> code_;

@@ -11,16 +11,18 @@
 
 namespace quorix {
 
-int formula_error = 0;
-
 namespace {
 
 /// One evaluation over one text. A level (the whole text, a parenthesised part or an argument)
 /// ends where its `end` says; the text itself is never changed. After the first failure nothing
-/// more is read: every enclosing level sees `formula_error` and stops.
+/// more is read: every enclosing level sees the error and stops.
 class Evaluator {
  public:
-  explicit Evaluator(std::span<const double> columns) : columns_(columns) {}
+  Evaluator(std::span<const double> columns, FormulaRandom& random)
+      : columns_(columns), random_(random) {}
+
+  /// The error of the first failure; 0 while nothing failed.
+  int error() const { return error_; }
 
   /// The value of a whole text.
   double whole(const std::string& text) {
@@ -37,13 +39,15 @@ class Evaluator {
   double column(std::size_t n) const { return n < columns_.size() ? columns_[n] : 0.0; }
 
   /// Records the error of a failing factor; a failing factor is worth 0.
-  static double fail(int code) {
-    formula_error = code;
+  double fail(int code) {
+    error_ = code;
     return 0;
   }
 
   const char* cursor_ = nullptr;
   std::span<const double> columns_;
+  FormulaRandom& random_;
+  int error_ = 0;
   int nesting_ = 0;  ///< Levels open below the whole text.
 };
 
@@ -57,16 +61,16 @@ double Evaluator::formula(const char* end) {
   bool sign_allowed = true;
   for (;;) {
     double term = factor(end, sign_allowed);
-    if (formula_error != 0) return 0;
+    if (error_ != 0) return 0;
     sign_allowed = false;
     while (cursor_ != end && (*cursor_ == '*' || *cursor_ == '/')) {
       const char op = *cursor_++;
       const double next = factor(end, false);
-      if (formula_error != 0) return sum;
+      if (error_ != 0) return sum;
       term = op == '*' ? term * next : divide_formula(term, next);
     }
     if (cursor_ != end && *cursor_ != '+' && *cursor_ != '-') {
-      formula_error = 2;
+      error_ = 2;
       return sum;
     }
     sum = pending == '+' ? sum + term : sum - term;
@@ -112,7 +116,7 @@ double Evaluator::factor(const char* end, bool sign_allowed) {
       if (function.arity == 0) return fail(1);
       double args[3];
       if (!arguments(function.arity, args, end)) return 0;
-      value = function.call(args);
+      value = function.call(args, random_);
     }
   } else {
     return fail(1);
@@ -130,17 +134,17 @@ bool Evaluator::arguments(int count, double* values, const char* end) {
     ++cursor_;  // The "(", or the character that ended the previous argument.
     const char* argument_end = end_of_argument(cursor_, end, !last);
     if (argument_end == nullptr) {
-      formula_error = 3;
+      error_ = 3;
       return false;
     }
     if (nesting_ == max_formula_nesting) {
-      formula_error = 5;
+      error_ = 5;
       return false;
     }
     ++nesting_;
     values[i] = formula(argument_end);
     --nesting_;
-    if (formula_error != 0) return false;
+    if (error_ != 0) return false;
     if (last) ++cursor_;  // Past the ")" of the last argument.
   }
   return true;
@@ -148,11 +152,12 @@ bool Evaluator::arguments(int count, double* values, const char* end) {
 
 }  // namespace
 
-double evaluate_formula(const std::string* text, std::span<const double> columns) {
-  formula_error = 0;
-  if (text == nullptr) return 0;
-  Evaluator evaluator(columns);
-  return evaluator.whole(*text);
+FormulaValue evaluate_formula(const std::string* text, std::span<const double> columns,
+                              FormulaRandom& random) {
+  if (text == nullptr) return {};
+  Evaluator evaluator(columns, random);
+  const double value = evaluator.whole(*text);
+  return {value, evaluator.error()};
 }
 
 }  // namespace quorix

@@ -79,10 +79,9 @@ ColumnFormula::ColumnFormula(ColumnFormula&&) noexcept = default;
 ColumnFormula& ColumnFormula::operator=(ColumnFormula&&) noexcept = default;
 ColumnFormula::~ColumnFormula() = default;
 
-double ColumnFormula::evaluate(std::span<const double> columns) const {
-  if (program_ == nullptr) return evaluate_formula(&text_, columns);
-  formula_error = 0;
-  return program_->compiled.run(columns);
+FormulaValue ColumnFormula::evaluate(std::span<const double> columns, FormulaRandom& random) const {
+  if (program_ == nullptr) return evaluate_formula(&text_, columns, random);
+  return {program_->compiled.run(columns, random), 0};
 }
 
 }  // namespace quorix

@@ -40,8 +40,8 @@ class ColumnFormula {
   /// read afresh by `evaluate_formula` at every evaluation.
   bool is_compiled() const { return program_ != nullptr; }
 
-  /// Evaluates over `columns` and sets `formula_error`.
-  double evaluate(std::span<const double> columns) const;
+  /// Evaluates over `columns`, drawing random() from `random`.
+  FormulaValue evaluate(std::span<const double> columns, FormulaRandom& random) const;
 
  private:
   struct Program;

@@ -13,9 +13,6 @@ namespace quorix {
 
 namespace {
 
-/// State of the generator; the program starts as if seeded with 1.
-std::uint32_t random_state = 1;
-
 struct Constant {
   std::string_view name;
   double value;
@@ -71,11 +68,23 @@ constexpr Entry1 one_argument_functions[] = {
     {"floor", [](double x) { return std::floor(x); }},
     {"ceil", [](double x) { return std::ceil(x); }},
     {"round", [](double x) { return std::floor(x + 0.5); }},
-    {"random", [](double x) { return x * static_cast<double>(next_formula_random()) / 32767.0; }},
+};
+
+struct EntryRandom {
+  std::string_view name;
+  FunctionRandom apply;
+};
+
+// Searched after the other functions of one argument.
+constexpr EntryRandom random_functions[] = {
+    {"random",
+     [](double x, FormulaRandom& random) {
+       return x * static_cast<double>(random.next()) / 32767.0;
+     }},
     // trunc_to_int saturates, so any real (even not a number) gives a seed.
     {"srand",
-     [](double x) {
-       seed_formula_random(static_cast<unsigned>(trunc_to_int(x)));
+     [](double x, FormulaRandom& random) {
+       random.seed(static_cast<unsigned>(trunc_to_int(x)));
        return 0.0;
      }},
 };
@@ -96,15 +105,16 @@ constexpr Entry3 three_argument_functions[] = {
     {"ifneg0", [](double a, double b, double c) { return a <= 0 ? b : c; }},
 };
 
-static_assert(std::size(one_argument_functions) == 25 && std::size(two_argument_functions) == 3 &&
+static_assert(std::size(one_argument_functions) + std::size(random_functions) == 25 && std::size(two_argument_functions) == 3 &&
               std::size(three_argument_functions) == 5);
 
 /// True when no function name occurs twice, so the search order of the tables hides nothing.
 constexpr bool function_names_are_unique() {
-  std::string_view names[std::size(one_argument_functions) + std::size(two_argument_functions) +
-                         std::size(three_argument_functions)];
+  std::string_view names[std::size(one_argument_functions) + std::size(random_functions) +
+                         std::size(two_argument_functions) + std::size(three_argument_functions)];
   std::size_t count = 0;
   for (const Entry1& f : one_argument_functions) names[count++] = f.name;
+  for (const EntryRandom& f : random_functions) names[count++] = f.name;
   for (const Entry2& f : two_argument_functions) names[count++] = f.name;
   for (const Entry3& f : three_argument_functions) names[count++] = f.name;
   for (std::size_t i = 0; i < count; ++i) {
@@ -118,14 +128,6 @@ static_assert(function_names_are_unique());
 
 }  // namespace
 
-void seed_formula_random(unsigned seed) { random_state = seed; }
-
-int next_formula_random() {
-  // The classic linear congruential generator; unsigned arithmetic wraps without harm.
-  random_state = random_state * 1103515245u + 12345u;
-  return static_cast<int>((random_state / 65536u) % 32768u);
-}
-
 const double* find_formula_constant(std::string_view name) {
   for (const Constant& c : constants) {
     if (c.name == name) return &c.value;
@@ -136,6 +138,9 @@ const double* find_formula_constant(std::string_view name) {
 FormulaFunction find_formula_function(std::string_view name) {
   for (const Entry1& f : one_argument_functions) {
     if (f.name == name) return {1, f.apply, nullptr, nullptr};
+  }
+  for (const EntryRandom& f : random_functions) {
+    if (f.name == name) return {1, nullptr, nullptr, nullptr, f.apply};
   }
   for (const Entry2& f : two_argument_functions) {
     if (f.name == name) return {2, nullptr, f.apply, nullptr};

@@ -5,13 +5,12 @@
 #include <iostream>
 #include <string>
 
-#include "config/config.h"
-#include "config/column_sources.h"
 #include "input/point_reader.h"
-#include "input/text_reader.h"
-#include "platform/console.h"
-#include "util/number_format.h"
 #include "platform/platform.h"
+#include "text/text_reader.h"
+#include "util/failure.h"
+#include "util/file_names.h"
+#include "util/number_format.h"
 
 namespace quorix {
 namespace {
@@ -63,7 +62,7 @@ std::string source_name(const ColumnSource& source) {
 
 /// Whether the data source can be read only once: standard input, or the output of a command.
 bool readable_only_once(const std::string& name) {
-  return name == "-" || (!name.empty() && name[0] == '<' && platform::pipes_available());
+  return name == "-" || (names_input_command(name) && platform::pipes_available());
 }
 
 // Reports one coordinate's extremes and stores its range. A range is usable when its upper end is
@@ -71,44 +70,40 @@ bool readable_only_once(const std::string& name) {
 // is a start value (fewer than two distinct values, or no point at all) or a passed-over outlier.
 // Such a range, or one too wide to subtract, cannot be mapped onto the page, so the run ends here
 // with a message rather than drawing with it.
-void settle_range(char letter, const ColumnSource& source, const Extremes& e, Range& range) {
+Range settle_range(char letter, const ColumnSource& source, const Extremes& e) {
   std::cerr << source_name(source) << ":\t" << general_text(e.min1, 6) << '\t'
             << general_text(e.min2, 6) << " ..\t" << general_text(e.max2, 6) << '\t'
             << general_text(e.max1, 6) << '\n';
   const double from = e.min1 < -outlier_limit ? e.min2 : e.min1;
   const double to = e.max1 > outlier_limit ? e.max2 : e.max1;
-  if (!(to > from) || from < -outlier_limit || to > outlier_limit || !std::isfinite(to - from)) {
-    std::cerr << "Autoscale: the data give no usable range for " << letter << '\n';
-    exit_program(1);
-  }
-  range = Range{from, to};
+  if (!(to > from) || from < -outlier_limit || to > outlier_limit || !std::isfinite(to - from))
+    fail(std::string("Autoscale: the data give no usable range for ") + letter + '\n');
+  return Range{from, to};
 }
 
 }  // namespace
 
-void run_autoscale() {
-  const AutoscaleFlags flags = settings.autoscale;
-  const std::string& name = *settings.input_data_file;
+DataRanges run_autoscale(const Config& config, FormulaRandom& random) {
+  const AutoscaleFlags flags = config.autoscale;
+  const std::string& name = *config.input_file;
   // The map reads the data again after this pass; standard input and a command's output would
   // be gone by then and the map would come out empty. Refused before anything is read.
-  if (readable_only_once(name)) {
-    std::cerr << "Autoscale cannot read " << name
-              << ": data from standard input or a command cannot be read a second time for the "
-                 "map\n";
-    exit_program(1);
-  }
+  if (readable_only_once(name))
+    fail("Autoscale cannot read " + name +
+         ": data from standard input or a command cannot be read a second time for the map\n");
   std::cerr << "Autoscale: reading from " << name << '\n';
   std::cerr.flush();
 
-  SetupReader& reader = setup_reader;
+  TextReader reader;
   reader.open(name);
-  for (int line = 1; line < settings.from_line; ++line) reader.skip_line();
-  column_spec.point_countdown = 1;
+  for (int line = 1; line < config.first_line; ++line) reader.skip_line();
+  PointReader points(config.columns, config.take_nth_point, random);
+  points.restart_thinning();
 
   Extremes x, y, z;
   while (!reader.at_file_end()) {
     double px = 0, py = 0, pz = 0;
-    const PointResult result = read_point(px, py, pz, reader, false);
+    const PointResult result = points.read(reader, px, py, pz, false);
     if (result != PointResult::point) break;
     // A last line without a line end fails the reader after its point was delivered; the point
     // still counts.
@@ -119,24 +114,25 @@ void run_autoscale() {
   }
   reader.close();
 
+  DataRanges ranges{config.range_x, config.range_y, config.range_z};
   std::cerr << "** Results of autoscaling (min and max): **\n";
   if (flags.x) {
     x.settle();
-    settle_range('X', column_spec.x, x, settings.rangeX);
+    ranges.x = settle_range('X', config.columns.x, x);
   }
   if (flags.y) {
     y.settle();
-    settle_range('Y', column_spec.y, y, settings.rangeY);
+    ranges.y = settle_range('Y', config.columns.y, y);
   }
   if (flags.z) {
     z.settle();
-    settle_range('Z', column_spec.z, z, settings.rangeZ);
+    ranges.z = settle_range('Z', config.columns.z, z);
   }
 
   // With logarithmic z both ends must be positive: the lower end falls back to the smallest
   // value above the minimum (the start value when z was not read), the upper end to 1e35.
-  if (settings.logZ != 0) {
-    Range& range = settings.rangeZ;
+  if (config.log_z) {
+    Range& range = ranges.z;
     if (!(range.from > 0)) {
       range.from = z.min2;
       if (!(range.from > 0)) range.from = 1e-35;
@@ -144,6 +140,7 @@ void run_autoscale() {
     if (!(range.to > 0)) range.to = 1e35;
     if (range.to < range.from) range.to *= 10;
   }
+  return ranges;
 }
 
 }  // namespace quorix

@@ -2,45 +2,36 @@
 #include "input/point_reader.h"
 
 #include <algorithm>
-#include <iostream>
-#include <new>
+#include <string>
 
-#include "config/config.h"
-#include "config/column_sources.h"
-#include "input/text_reader.h"
-#include "platform/console.h"
+#include "text/text_reader.h"
+#include "util/failure.h"
 
 namespace quorix {
-namespace {
 
-// The value of one coordinate from its source; a formula that fails ends the program.
-double source_value(const ColumnSource& source, std::span<const double> values, char letter) {
+PointReader::PointReader(const ColumnSpec& columns, int take_nth_point, FormulaRandom& random)
+    : columns_(columns),
+      take_nth_point_(take_nth_point),
+      random_(random),
+      values_(static_cast<std::size_t>(std::max(columns.columns_to_read, 1)) + 1, 0) {}
+
+// The value of one coordinate from its source; a formula that fails ends the run.
+double PointReader::value_of(const ColumnSource& source, std::span<const double> row,
+                             char letter) {
   if (source.column > 0)
-    return static_cast<std::size_t>(source.column) < values.size() ? values[source.column] : 0;
+    return static_cast<std::size_t>(source.column) < row.size() ? row[source.column] : 0;
   if (source.column == 0 || !source.formula) return 0;
-  const double value = source.formula->evaluate(values);
-  if (formula_error != 0) {
-    std::cout << "Error (" << formula_error << ") in formula of " << letter << " column.\n";
-    exit_program(1);
-  }
-  return value;
+  const FormulaValue result = source.formula->evaluate(row, random_);
+  if (result.error != 0)
+    fail_on_out("Error (" + std::to_string(result.error) + ") in formula of " + letter +
+                " column.\n");
+  return result.value;
 }
 
-}  // namespace
-
-PointResult read_point(double& x, double& y, double& z, SetupReader& reader,
-                       bool stop_at_scan_end) {
-  ColumnSpec& spec = column_spec;
-  if (spec.column_values.empty()) {
-    try {
-      spec.column_values.assign(static_cast<std::size_t>(std::max(spec.columns_to_read, 1)) + 1, 0);
-    } catch (const std::bad_alloc&) {
-      report_out_of_memory();
-    }
-  }
-  double* values = spec.column_values.data();
-  const int columns =
-      std::min(spec.columns_to_read, static_cast<int>(spec.column_values.size()) - 1);
+PointResult PointReader::read(TextReader& reader, double& x, double& y, double& z,
+                              bool stop_at_scan_end) {
+  double* values = values_.data();
+  const int columns = std::min(columns_.columns_to_read, static_cast<int>(values_.size()) - 1);
 
   for (;;) {
     values[1] = reader.read_double();
@@ -52,7 +43,7 @@ PointResult read_point(double& x, double& y, double& z, SetupReader& reader,
     }
     reader.skip_line();
 
-    if (--spec.point_countdown > 0) {
+    if (--countdown_ > 0) {
       if (stop_at_scan_end && reader.at_line_end()) return PointResult::scan_end;
       reader.skip_comment_lines();
       if (reader.eof()) return PointResult::file_end;
@@ -60,10 +51,10 @@ PointResult read_point(double& x, double& y, double& z, SetupReader& reader,
     }
 
     const std::span<const double> row(values, static_cast<std::size_t>(columns) + 1);
-    x = source_value(spec.x, row, 'X');
-    y = source_value(spec.y, row, 'Y');
-    z = source_value(spec.z, row, 'Z');
-    spec.point_countdown = settings.take_nth_point;
+    x = value_of(columns_.x, row, 'X');
+    y = value_of(columns_.y, row, 'Y');
+    z = value_of(columns_.z, row, 'Z');
+    countdown_ = take_nth_point_;
     return PointResult::point;
   }
 }

@@ -1,15 +1,41 @@
 // Reading one data point: the needed columns of a line, thinning, and the x, y, z sources.
 #pragma once
 
+#include <vector>
+
+#include "config/column_sources.h"
+#include "formula/function_table.h"
+
 namespace quorix {
 
-class SetupReader;
+class TextReader;
 
-/// What `read_point` found.
+/// What `PointReader::read` found.
 enum class PointResult { point = 0, scan_end = 1, file_end = 2 };
 
-/// Reads the next point (honouring take-every-n-th-point and the formulas). Reports bad lines and
-/// formula errors and ends the program.
-PointResult read_point(double& x, double& y, double& z, SetupReader& reader, bool stop_at_scan_end);
+/// Reads points from a text reader with the column sources of a run. The autoscale pass and the
+/// map each have one; both draw random() from the run's one generator.
+class PointReader {
+ public:
+  /// `columns` and `random` must outlive the reader. `take_nth_point` of 1 (or 0) takes every
+  /// point.
+  PointReader(const ColumnSpec& columns, int take_nth_point, FormulaRandom& random);
+
+  /// Reads the next point (honouring take-every-n-th-point and the formulas). Bad lines fail with
+  /// the reader's report naming the line; a formula error fails with its code on standard output.
+  PointResult read(TextReader& reader, double& x, double& y, double& z, bool stop_at_scan_end);
+
+  /// Starts thinning afresh: the next point read is taken.
+  void restart_thinning() { countdown_ = 1; }
+
+ private:
+  double value_of(const ColumnSource& source, std::span<const double> row, char letter);
+
+  const ColumnSpec& columns_;
+  int take_nth_point_;
+  FormulaRandom& random_;
+  int countdown_ = 0;           ///< Points still to skip for take-every-n-th-point.
+  std::vector<double> values_;  ///< Element 0 is 0; element n holds column n.
+};
 
 }  // namespace quorix

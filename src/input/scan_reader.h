@@ -5,44 +5,69 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/config.h"
+#include "input/point_reader.h"
+
 namespace quorix {
+
+class TextReader;
 
 /// Points of two scans in parallel arrays. Only the first `count` entries of a scan are
 /// meaningful; the caller keeps the counts.
 struct ScanBuffer {
   std::size_t capacity = 0;  ///< Points each array holds; grows in steps of 1024.
   std::vector<double> previous_x, previous_y, previous_z;
-  std::vector<unsigned char> previous_in_range;  ///< Inside rangeX and rangeY.
+  std::vector<unsigned char> previous_in_range;  ///< Inside the x and y ranges.
   std::vector<double> current_x, current_y, current_z;
   std::vector<unsigned char> current_in_range;
-  std::uint64_t scans_read = 0;       ///< Scan reads started.
-  std::uint64_t max_scan_points = 0;  ///< Largest point count of a scan in the map.
 };
 
-/// The one instance.
-extern ScanBuffer scan_buffer;
+/// Reads the data scan by scan for the map, from a reader positioned by the caller.
+class ScanReader {
+ public:
+  /// `config`, `reader` and `random` must outlive it. Fails with "NOT ENOUGH MEMORY!" when the
+  /// first arrays cannot be had.
+  ScanReader(const Config& config, TextReader& reader, FormulaRandom& random);
 
-/// Creates the arrays with room for 1024 points each.
-void allocate_buffers();
+  /// Moves the reader to line `first_line` and past `first_scan` - 1 scans. False when the data
+  /// ended before that.
+  bool skip_to_first_scan();
 
-/// Opens the reader on the data file for the map.
-void open_data();
+  /// Reads the next scan into the current arrays; `count` gets its number of points. True when
+  /// more data follow, false when the data ended (possibly together with points of this scan).
+  /// Throws std::bad_alloc when a long scan finds no memory.
+  bool read_scan(std::size_t& count);
 
-/// Moves the reader to line `from_line` and past `from_scan` - 1 scans. False when the data
-/// ended before that.
-bool skip_to_first_scan();
+  /// Sets the current in-range flags of the first `count` points.
+  void mark_in_range(std::size_t count);
 
-/// Reads the next scan into the current arrays; `count` gets its number of points. True when
-/// more data follow, false when the data ended (possibly together with points of this scan).
-bool read_scan(std::size_t& count);
+  /// Copies `count` current coordinates and z values into the previous arrays.
+  void copy_current_to_previous(std::size_t count);
 
-/// Sets the current in-range flags of the first `count` points.
-void mark_in_range(std::size_t count);
+  /// Copies `count` current in-range flags into the previous ones.
+  void copy_current_flags_to_previous(std::size_t count);
 
-/// Copies `count` current coordinates and z values into the previous arrays.
-void copy_current_to_previous(std::size_t count);
+  /// Takes a scan of `count` points into the largest count of the map.
+  void note_scan_length(std::size_t count) {
+    if (count > max_scan_points_) max_scan_points_ = count;
+  }
 
-/// Copies `count` current in-range flags into the previous ones.
-void copy_current_flags_to_previous(std::size_t count);
+  const ScanBuffer& buffer() const { return buffer_; }
+  /// Scan reads started.
+  std::uint64_t scans_read() const { return scans_read_; }
+  /// Largest point count of a scan in the map.
+  std::uint64_t max_scan_points() const { return max_scan_points_; }
+
+ private:
+  void resize_all(std::size_t capacity);
+  std::size_t average_groups(std::size_t count, std::size_t group);
+
+  const Config& config_;
+  TextReader& reader_;
+  PointReader points_;
+  ScanBuffer buffer_;
+  std::uint64_t scans_read_ = 0;
+  std::uint64_t max_scan_points_ = 0;
+};
 
 }  // namespace quorix

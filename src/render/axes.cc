@@ -4,20 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/config.h"
-#include "render/layout.h"
-#include "render/prolog.h"
 #include "render/document_writer.h"
+#include "render/prolog.h"
 #include "util/number_format.h"
 
 namespace quorix {
 
-AxesState axes_state;
-
 namespace {
-
-// ln 10 cut after twelve decimals; the powers of ten of the automatic steps carry its tiny error.
-constexpr double ln10_cut = 2.302585092994;
 
 // An axis that would get more ticks than this (a user step tiny against the range) gets none:
 // its labels could not be read, and the document would grow without bound.
@@ -27,26 +20,19 @@ constexpr int max_ticks = 10000;
 // otherwise keep the PostScript interpreter busy for ages.
 constexpr double max_row_lines = 100000;
 
-// What one axis reads, and through its references updates; the y axis is the x axis's twin.
+// What one axis reads; the y axis is the x axis's twin.
 struct Axis {
   bool is_x;
-  Range range;
-  TickRange& ticks;
-  bool& user_ticks;
+  const TickSet& ticks;
   double minor_freq;
-  int where_minor;
+  MinorTicks minor;
   bool major_grid;
-  double (*page)(double);  // data value to page coordinate along the axis
+  const Layout& layout;
+
+  // Data value to page coordinate along the axis.
+  double page(double v) const { return is_x ? layout.page_x(v) : layout.page_y(v); }
 };
 
-// The ticks of one axis as chosen.
-struct TickSet {
-  double from;
-  double step;
-  double to;
-  double last;    // no tick lies beyond this value
-  bool drawable;  // false: the axis has no ticks
-};
 
 // A step of 1, 2, 5 or 10 times a power of ten that cuts [from, to] into about nine parts; 0 when
 // the range is empty, reversed or too wide for a real, and such an axis gets no ticks.
@@ -62,56 +48,30 @@ double automatic_step(double from, double to) {
   return step > 0 && std::isfinite(step) ? step : 0;
 }
 
-// Chooses the ticks of an axis and stores them into its tick setting.
-TickSet choose_ticks(const Axis& axis) {
-  double from = axis.range.from;
-  double to = axis.range.to;
-  double step = 0;
-  if (!axis.user_ticks) {
-    step = automatic_step(from, to);
-  } else {
-    from = axis.ticks.from;
-    to = axis.ticks.to;
-    step = axis.ticks.step > 0 ? axis.ticks.step : automatic_step(from, to);
-  }
-  // User ticks that start before the range are given up for the range's start.
-  if (axis.user_ticks && axis.range.from > from) {
-    axis.user_ticks = false;
-    from = axis.range.from;
-  }
-  const bool stepped = step > 0 && std::isfinite(step);
-  if (!axis.user_ticks && stepped) {
-    from = std::ceil(from / step - 0.00001) * step;
-    to = std::floor(to / step + 0.00001) * step;
-  }
-  axis.ticks = {from, step, to};
-
-  const double last = std::min(to, axis.range.to) + step * 0.000001;
-  const bool drawable = stepped && from <= to && (last - from) / step <= max_ticks;
-  return {from, step, to, last, drawable};
-}
-
 // Half the sum of 2 % of the graph height and 2 % of its width, each cut to whole units.
-long long tick_length() {
-  const long long height_part = trunc_to_int(rel_page_y(0.02) - rel_page_y(0));
-  const long long width_part = trunc_to_int(rel_page_x(0.02) - rel_page_x(0));
+long long tick_length(const Layout& layout) {
+  const long long height_part = trunc_to_int(layout.rel_page_y(0.02) - layout.rel_page_y(0));
+  const long long width_part = trunc_to_int(layout.rel_page_x(0.02) - layout.rel_page_x(0));
   return (height_part + width_part) / 2;
 }
 
 // Writes TicsX or TicsY; returns the number of ticks it draws.
-int write_tick_procedure(const Axis& axis, const TickSet& ticks, long long length) {
-  ps_out << (axis.is_x ? "/TicsX {\t\t% define ticks on x axis\n"
+int write_tick_procedure(DocumentWriter& out, const Config& config, const Axis& axis,
+                         long long length) {
+  const TickSet& ticks = axis.ticks;
+  const Layout& layout = axis.layout;
+  out << (axis.is_x ? "/TicsX {\t\t% define ticks on x axis\n"
                        : "/TicsY {\t\t% define ticks on y axis\n")
          << "0 G 5 qxlinewidth w ";
-  select_font(4500);
-  ps_out << "\n";
-  select_font(3000);  // the labels' font
-  ps_out << "\n";
+  select_font(out, layout, 4500);
+  out << "\n";
+  select_font(out, layout, 3000);  // the labels' font
+  out << "\n";
 
-  const bool out = settings.ticks_out;
-  const long long tick = out ? -length : length;            // the tick, from the edge
-  const long long label_gap = out ? -length : -2 * length;  // then on to the label's top
-  const long long mirrored = out ? length : -length;        // the tick on the opposite edge
+  const bool outward = config.ticks_out;
+  const long long tick = outward ? -length : length;            // the tick, from the edge
+  const long long label_gap = outward ? -length : -2 * length;  // then on to the label's top
+  const long long mirrored = outward ? length : -length;        // the tick on the opposite edge
   int count = 0;
   // The count of ticks is bounded by the choice of the tick set; the loop's own bound is a guard.
   for (int k = 0; k <= max_ticks + 1; ++k) {
@@ -120,25 +80,27 @@ int write_tick_procedure(const Axis& axis, const TickSet& ticks, long long lengt
     if (std::fabs(v) < ticks.step * 1e-14) v = 0;  // the tick at zero is labelled 0
     const int position = floor_to_int(axis.page(v));
     if (axis.is_x) {
-      ps_out << position << " " << layout.bottom << " M 0 " << tick << " V 0 " << label_gap
+      out << position << " " << layout.bottom << " M 0 " << tick << " V 0 " << label_gap
              << " R (" << v << ") CshowTopAlign\n";
-      if (axis.where_minor == 2)
-        ps_out << "\t" << position << " " << layout.top << " M 0 " << mirrored << " V\n";
+      if (axis.minor == MinorTicks::both_edges)
+        out << "\t" << position << " " << layout.top << " M 0 " << mirrored << " V\n";
     } else {
-      ps_out << layout.left << " " << position << " M " << tick << " 0 V " << label_gap << " 0 R ("
+      out << layout.left << " " << position << " M " << tick << " 0 V " << label_gap << " 0 R ("
              << v << ") "
-             << (settings.vertical_yticks_labels ? "RotateCshow\n" : "RshowMidAlign\n");
-      if (axis.where_minor == 2)
-        ps_out << "\t" << layout.right << " " << position << " M " << mirrored << " 0 V\n";
+             << (config.vertical_y_labels ? "RotateCshow\n" : "RshowMidAlign\n");
+      if (axis.minor == MinorTicks::both_edges)
+        out << "\t" << layout.right << " " << position << " M " << mirrored << " 0 V\n";
     }
     ++count;
   }
-  ps_out << "stroke} def\n";
+  out << "stroke} def\n";
   return count;
 }
 
 // Writes DrawGridX and MakeGridX, or their y twins.
-void write_grid_procedures(const Axis& axis, const TickSet& ticks, int count) {
+void write_grid_procedures(DocumentWriter& out, const Axis& axis, int count) {
+  const TickSet& ticks = axis.ticks;
+  const Layout& layout = axis.layout;
   // Grid lines at the major ticks, or at the minor positions; a frequency below 0.005, one that
   // is not a number, or one asking for more lines than a row may hold gives the major positions.
   double freq = axis.major_grid || axis.minor_freq < 0.005 ? 1 : axis.minor_freq;
@@ -147,27 +109,27 @@ void write_grid_procedures(const Axis& axis, const TickSet& ticks, int count) {
   const int start = trunc_to_int(axis.page(ticks.from - ticks.step / freq));
   const int imax = trunc_to_int((count - 1) * freq);
   if (axis.is_x) {
-    const int line_length = trunc_to_int(rel_page_y(1) - rel_page_y(0));
-    ps_out << "/DrawGridX {\t\t\t\t\t\t\t% define grid x\n"
+    const int line_length = trunc_to_int(layout.rel_page_y(1) - layout.rel_page_y(0));
+    out << "/DrawGridX {\t\t\t\t\t\t\t% define grid x\n"
               "gsave qxlinewidth w 0 G\n"
               "GridStartPosMain GridStartPos M "
               "/ii 0 def % nb of grid lines, counter\n"
               "{GridStep 0 R gsave 0 GridLineLen V stroke grestore\n"
               "/ii ii 1 add def ii imax gt {exit} if } loop\n"
               "grestore } def % end of grid x\n";
-    ps_out << "/MakeGridX { /GridStartPos " << layout.bottom << " def/GridStartPosMain " << start
+    out << "/MakeGridX { /GridStartPos " << layout.bottom << " def/GridStartPosMain " << start
            << "\ndef /GridLineLen " << line_length << " def /GridStep " << step << " def /imax "
            << imax << " def DrawGridX } def\n";
   } else {
-    const int line_length = trunc_to_int(rel_page_x(1) - rel_page_x(0));
-    ps_out << "/DrawGridY {\t\t\t\t\t\t\t% define grid y\n"
+    const int line_length = trunc_to_int(layout.rel_page_x(1) - layout.rel_page_x(0));
+    out << "/DrawGridY {\t\t\t\t\t\t\t% define grid y\n"
               "gsave qxlinewidth w 0 G\n"
               "GridStartPos GridStartPosMain M "
               "/ii 0 def % nb of grid lines, counter\n"
               "{0 GridStep R gsave GridLineLen 0 V stroke grestore\n"
               "/ii ii 1 add def ii imax gt {exit} if } loop\n"
               "grestore } def % end of grid y\n";
-    ps_out << "/MakeGridY {/GridStartPos " << layout.left << " def/GridStartPosMain " << start
+    out << "/MakeGridY {/GridStartPos " << layout.left << " def/GridStartPosMain " << start
            << "\ndef /GridLineLen " << line_length << " def /GridStep " << step << " def /imax "
            << imax << " def DrawGridY } def\n";
   }
@@ -175,7 +137,10 @@ void write_grid_procedures(const Axis& axis, const TickSet& ticks, int count) {
 
 // Draws the minor ticks through DrawGridX or DrawGridY, on one or both edges or (commented out)
 // on none.
-void write_minor_ticks(const Axis& axis, const TickSet& ticks, int count, long long length) {
+void write_minor_ticks(DocumentWriter& out, const Config& config, const Axis& axis, int count,
+                       long long length) {
+  const TickSet& ticks = axis.ticks;
+  const Layout& layout = axis.layout;
   const double freq = axis.minor_freq;
   // A frequency of 0, a negative one or one that is not finite gives no minor step, and one that
   // asks for more ticks than a row may hold is refused as well: such minor ticks are left out.
@@ -184,52 +149,76 @@ void write_minor_ticks(const Axis& axis, const TickSet& ticks, int count, long l
   const int imax = trunc_to_int((count - 1) * freq);
   const int start = trunc_to_int(axis.page(ticks.from - ticks.step / freq));
   const long long half = length / 2;
-  const long long outward = settings.ticks_out ? -half : half;  // from the axis edge
+  const long long outward = config.ticks_out ? -half : half;  // from the axis edge
   const long long opposite = -outward;                          // from the opposite edge
-  ps_out << "/GridStartPosMain " << start << " def /GridStep " << step << " def /imax " << imax
+  out << "/GridStartPosMain " << start << " def /GridStep " << step << " def /imax " << imax
          << (axis.is_x ? " def\t% minor ticks x\n" : " def\t% minor ticks y\n");
-  if (axis.where_minor == 0) ps_out << "%";
-  ps_out << "/GridStartPos " << (axis.is_x ? layout.bottom : layout.left) << " def /GridLineLen "
+  if (axis.minor == MinorTicks::none) out << "%";
+  out << "/GridStartPos " << (axis.is_x ? layout.bottom : layout.left) << " def /GridLineLen "
          << outward << (axis.is_x ? " def DrawGridX\t\t% down\n" : " def DrawGridY\t\t% left\n");
-  if (axis.where_minor != 2) ps_out << "%";
-  ps_out << "/GridStartPos " << (axis.is_x ? layout.top : layout.right) << " def /GridLineLen "
+  if (axis.minor != MinorTicks::both_edges) out << "%";
+  out << "/GridStartPos " << (axis.is_x ? layout.top : layout.right) << " def /GridLineLen "
          << opposite << (axis.is_x ? " def DrawGridX\t\t% up\n" : " def DrawGridY\t\t% right\n");
 }
 
-void write_axis(const Axis& axis) {
-  const TickSet ticks = choose_ticks(axis);
-  if (!ticks.drawable) {
+void write_axis(DocumentWriter& out, const Config& config, const Axis& axis) {
+  if (!axis.ticks.drawable) {
     // The closing calls both tick procedures, so an axis without ticks still defines its own.
-    ps_out << (axis.is_x ? "/TicsX {} def\n/MakeGridX {} def\n"
-                         : "/TicsY {} def\n/MakeGridY {} def\n");
+    out << (axis.is_x ? "/TicsX {} def\n/MakeGridX {} def\n" : "/TicsY {} def\n/MakeGridY {} def\n");
     return;
   }
-  const long long length = tick_length();
-  const int count = write_tick_procedure(axis, ticks, length);
-  write_grid_procedures(axis, ticks, count);
-  write_minor_ticks(axis, ticks, count, length);
+  const long long length = tick_length(axis.layout);
+  const int count = write_tick_procedure(out, config, axis, length);
+  write_grid_procedures(out, axis, count);
+  write_minor_ticks(out, config, axis, count, length);
 }
 
 }  // namespace
 
-void write_x_axis() {
-  write_axis({true, settings.rangeX, settings.ticks_x_range, settings.user_ticks_x,
-              settings.minor_x_freq, settings.where_minorX, settings.major_gridX, page_x});
+TickSet choose_ticks(Range range, const UserTicks& user) {
+  double from = range.from;
+  double to = range.to;
+  double step = 0;
+  bool user_ticks = user.on;
+  if (!user_ticks) {
+    step = automatic_step(from, to);
+  } else if (!user.range) {
+    return {range.from, 0, to, to, false};  // the user's ticks are on, but none were given
+  } else {
+    from = user.range->from;
+    to = user.range->to;
+    step = user.range->step > 0 ? user.range->step : automatic_step(from, to);
+  }
+  // User ticks that start before the range are given up for the range's start.
+  if (user_ticks && range.from > from) {
+    user_ticks = false;
+    from = range.from;
+  }
+  const bool stepped = step > 0 && std::isfinite(step);
+  if (!user_ticks && stepped) {
+    from = std::ceil(from / step - 0.00001) * step;
+    to = std::floor(to / step + 0.00001) * step;
+  }
+  const double last = std::min(to, range.to) + step * 0.000001;
+  const bool drawable = stepped && from <= to && (last - from) / step <= max_ticks;
+  return {from, step, to, last, drawable};
 }
 
-void write_y_axis() {
-  write_axis({false, settings.rangeY, settings.ticks_y_range, settings.user_ticks_y,
-              settings.minor_y_freq, settings.where_minorY, settings.major_gridY, page_y});
+void write_x_axis(DocumentWriter& out, const Config& config, const Layout& layout) {
+  write_axis(out, config,
+             {true, layout.ticks_x, config.minor_x_freq, config.minor_x, config.major_grid_x, layout});
 }
 
-void write_grid_calls() {
-  const bool before = axes_state.grid_phase_before;
-  const auto active = [before](int when) { return before ? when == 1 : when == 2; };
-  if (!active(settings.when_gridX)) ps_out << "% ";
-  ps_out << "MakeGridX\t\t\t\t\t\t\t% draw grid X\n";
-  if (!active(settings.when_gridY)) ps_out << "% ";
-  ps_out << "MakeGridY\t\t\t\t\t\t\t% draw grid Y\n";
-  axes_state.grid_phase_before = false;
+void write_y_axis(DocumentWriter& out, const Config& config, const Layout& layout) {
+  write_axis(out, config,
+             {false, layout.ticks_y, config.minor_y_freq, config.minor_y, config.major_grid_y, layout});
+}
+
+void write_grid_calls(DocumentWriter& out, const Config& config, GridTime phase) {
+  if (config.grid_x != phase) out << "% ";
+  out << "MakeGridX\t\t\t\t\t\t\t% draw grid X\n";
+  if (config.grid_y != phase) out << "% ";
+  out << "MakeGridY\t\t\t\t\t\t\t% draw grid Y\n";
 }
 
 }  // namespace quorix

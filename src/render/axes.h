@@ -2,29 +2,27 @@
 // the grid calls.
 #pragma once
 
+#include "config/config.h"
+#include "render/layout.h"
+
 namespace quorix {
 
-/// The state of the axis writers.
-struct AxesState {
-  /// On until the first `write_grid_calls`: the grid calls written are those before the map.
-  bool grid_phase_before = true;
-};
+class DocumentWriter;
 
-/// The one instance.
-extern AxesState axes_state;
+/// Chooses the ticks of an axis showing `range`: the user's ticks when they are on (given up for
+/// automatic ones from the range's start when they start before it; none when on but not given),
+/// else steps of 1, 2 or 5 times a power of ten that cut the range into about nine parts.
+TickSet choose_ticks(Range range, const UserTicks& user);
 
-/// Chooses the x ticks, stores them into `ticks_x_range` (switching `user_ticks_x` off when the
-/// user's ticks start before the range), and writes the procedures `TicsX`, `DrawGridX` and
-/// `MakeGridX` and the minor ticks of the x axis. An axis without ticks gets `TicsX` and
-/// `MakeGridX` that draw nothing.
-void write_x_axis();
+/// Writes the procedures `TicsX`, `DrawGridX` and `MakeGridX` and the minor ticks of the x axis.
+/// An axis without ticks gets `TicsX` and `MakeGridX` that draw nothing.
+void write_x_axis(DocumentWriter& out, const Config& config, const Layout& layout);
 
-/// The same for the y axis: `ticks_y_range`, `TicsY`, `DrawGridY`, `MakeGridY`.
-void write_y_axis();
+/// The same for the y axis: `TicsY`, `DrawGridY`, `MakeGridY`.
+void write_y_axis(DocumentWriter& out, const Config& config, const Layout& layout);
 
-/// Writes the calls of `MakeGridX` and `MakeGridY`, active for the axes whose grid belongs to the
-/// current phase (before or after the map) and commented out for the others, then leaves the
-/// phase before the map.
-void write_grid_calls();
+/// Writes the calls of `MakeGridX` and `MakeGridY`, active for the axes whose grid is drawn at
+/// `phase` (before or after the map) and commented out for the others.
+void write_grid_calls(DocumentWriter& out, const Config& config, GridTime phase);
 
 }  // namespace quorix

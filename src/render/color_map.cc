@@ -5,64 +5,53 @@
 #include <cmath>
 #include <cstring>
 
-#include "config/config.h"
-#include "render/layout.h"
 #include "render/document_writer.h"
 #include "util/number_format.h"
 
 namespace quorix {
 
-ColorMapping color_mapping;
+ColorMapping::ColorMapping(const Config& config, const Layout& layout, FormulaRandom& random)
+    : layout_(layout), negative_(config.negative), random_(random) {
+  if (config.gray_formula) gray_formula_.emplace(*config.gray_formula);
+}
 
-namespace {
-
-// The place of z in rangeZ: 0 below it (and for a z that is not a number), 1 above it, the
+// The place of z in the range: 0 below it (and for a z that is not a number), 1 above it, the
 // fraction of the range inside it.
-double place_in_range(double z) {
-  const Range& range = settings.rangeZ;
+double ColorMapping::place_in_range(double z) const {
+  const Range& range = layout_.range_z;
   if (std::isnan(z) || z < range.from) return 0;
   if (z > range.to) return 1;
   // A range of one value: z equals both ends. It lies as much at the bottom as at the top of the
   // range, so it gets the middle gray, which also keeps it apart from the values on either side.
-  if (layout.z_span == 0) return 0.5;
-  return (z - range.from) / layout.z_span;
+  if (layout_.z_span == 0) return 0.5;
+  return (z - range.from) / layout_.z_span;
 }
 
-// The gray formula compiled from the current text of the setting; compiled again only when the
-// text has changed since the last call.
-const ColumnFormula& gray_program(const std::string& text) {
-  std::optional<ColumnFormula>& program = color_mapping.gray_program;
-  if (!program || program->text() != text) program.emplace(text);
-  return *program;
-}
-
-}  // namespace
-
-double gray_of_z(double z) {
+double ColorMapping::gray_of_z(double z) {
   double v = place_in_range(z);
-  if (settings.gray_formula) {
+  if (gray_formula_) {
     const std::array<double, 2> columns{0, v};  // x (column 1) stands for the place in the range
-    v = gray_program(*settings.gray_formula).evaluate(columns);
+    v = gray_formula_->evaluate(columns, random_).value;
     if (v < 0) v = 0;
     if (v > 1) v = 1;
   }
   // A formula may give no number (sqrt of a negative value, for one); such a value, or an
   // overflowing range, paints like a value below the range.
   if (std::isnan(v)) v = 0;
-  if (settings.picture_photo) v = 1 - v;
+  if (negative_) v = 1 - v;
   return v;
 }
 
-void write_gray(double v) {
+void ColorMapping::write_gray(DocumentWriter& out, double v) {
   if (std::isnan(v)) v = 0;
-  if (v >= 0 && v == color_mapping.last_gray) return;
-  color_mapping.last_gray = v;
+  if (v >= 0 && last_gray_ == v) return;
+  last_gray_ = v;
   if (v <= 0) {
-    ps_out << "0 g ";
+    out << "0 g ";
     return;
   }
   if (v >= 1) {
-    ps_out << "1 g ";
+    out << "1 g ";
     return;
   }
   // Rounded to four decimals first, so that "%.4g" never needs an exponent: a v below 0.00005
@@ -71,21 +60,21 @@ void write_gray(double v) {
   // out.
   const int n = trunc_to_int(v * 10000 + 0.5);
   if (n <= 0) {
-    ps_out << "0 g ";
+    out << "0 g ";
     return;
   }
   if (n >= 10000) {
-    ps_out << "1 g ";
+    out << "1 g ";
     return;
   }
-  char* const text = ps_out.claim(8);
+  char* const text = out.claim(8);
   text[0] = '.';
   std::memcpy(text + 1, digit_pairs + n / 100 * 2, 2);
   std::memcpy(text + 3, digit_pairs + n % 100 * 2, 2);
   char* end = text + 5;
   while (end[-1] == '0') --end;
   std::memcpy(end, " g ", 3);
-  ps_out.commit(end + 3);
+  out.commit(end + 3);
 }
 
 }  // namespace quorix

@@ -6,35 +6,16 @@
 #include <array>
 #include <string_view>
 
+#include <algorithm>
+
 #include "render/color_map.h"
 #include "render/document_writer.h"
-#include "util/number_format.h"
 
 namespace quorix {
 namespace {
 
-// Eight integers of at most 20 characters each and the operators between them.
-constexpr std::size_t line_capacity = 8 * max_integer_chars + 16;
-
-// A line of text in a fixed buffer: nothing is allocated per quadrangle.
-struct LineText {
-  std::array<char, line_capacity> chars;
-  std::size_t size = 0;
-  std::string_view view() const { return {chars.data(), size}; }
-};
-
-struct CompactState {
-  LineText pending;
-  bool has_pending = false;
-  double pending_gray = 0;
-  LineText body;  ///< The text of the procedure x.
-  bool body_active = false;
-};
-
-CompactState compact;
-
 // "Ax Ay N ABx ABy V BDx BDy V DEx DEy f"
-void format_line(const Quadrangle& q, LineText& line) {
+void format_line(const Quadrangle& q, CompactGridMap::LineText& line) {
   char* out = line.chars.data();
   char* const end = out + line.chars.size();
   const auto number = [&](long long value) { out = format_integer(out, end, value); };
@@ -60,17 +41,15 @@ void format_line(const Quadrangle& q, LineText& line) {
   line.size = static_cast<std::size_t>(out - line.chars.data());
 }
 
-// Writes a line cut before its last `cut` characters, followed by a call of x.
-void write_calling(double gray, std::string_view line, std::size_t cut) {
-  write_gray(gray);
-  ps_out << line.substr(0, line.size() - cut) << "x\n";
-}
-
 }  // namespace
 
-void start_compact() { compact = CompactState{}; }
+void CompactGridMap::write_calling(double gray, std::string_view line, std::size_t cut) {
+  colors_.write_gray(out_, gray);
+  out_ << line.substr(0, line.size() - cut) << "x\n";
+}
 
-void emit_compact(const Quadrangle& quadrangle, double gray) {
+void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, double gray) {
+  CompactState& compact = state_;
   LineText line;
   format_line(quadrangle, line);
   const std::string_view l = line.view();
@@ -103,8 +82,8 @@ void emit_compact(const Quadrangle& quadrangle, double gray) {
   const std::size_t shared = l.size() - start;
 
   if (shared <= 5) {  // too short to be worth a procedure
-    write_gray(compact.pending_gray);
-    ps_out << p << '\n';
+    colors_.write_gray(out_, compact.pending_gray);
+    out_ << p << '\n';
     compact.pending = line;
     compact.pending_gray = gray;
     return;
@@ -113,17 +92,18 @@ void emit_compact(const Quadrangle& quadrangle, double gray) {
   std::copy(l.begin() + static_cast<std::ptrdiff_t>(start) + 1, l.end(),
             compact.body.chars.begin());
   const std::string_view body = compact.body.view();
-  ps_out << "/x {" << body << "} D\n";
+  out_ << "/x {" << body << "} D\n";
   write_calling(compact.pending_gray, p, body.size());
   write_calling(gray, l, body.size());
   compact.body_active = true;
   compact.has_pending = false;
 }
 
-void finish_compact() {
+void CompactGridMap::finish() {
+  CompactState& compact = state_;
   if (!compact.has_pending) return;
-  write_gray(compact.pending_gray);
-  ps_out << compact.pending.view() << '\n';
+  colors_.write_gray(out_, compact.pending_gray);
+  out_ << compact.pending.view() << '\n';
   compact.has_pending = false;
 }
 

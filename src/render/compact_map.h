@@ -2,17 +2,49 @@
 // defined once as a procedure and called.
 #pragma once
 
-#include "render/map.h"
+#include <array>
+#include <string_view>
+
+#include "render/grid_map.h"
 
 namespace quorix {
 
-/// Starts a compact map: no pending line, no procedure in use.
-void start_compact();
+/// The compact grid map. Each quadrangle is one line of relative moves; one line is held back
+/// until the next shows whether the two share an ending.
+class CompactGridMap : public GridMap {
+ public:
+  CompactGridMap(const Config& config, const Layout& layout, ColorMapping& colors,
+                 DocumentWriter& out)
+      : GridMap(config, layout, colors, out) {}
 
-/// Takes the next quadrangle with its gray value and writes what can be written.
-void emit_compact(const Quadrangle& quadrangle, double gray);
+  /// Writes the quadrangle still held back, if any.
+  void finish() override;
 
-/// Writes the quadrangle still held back, if any.
-void finish_compact();
+  /// Eight integers of at most 24 characters each and the operators between them.
+  static constexpr std::size_t line_capacity = 8 * max_integer_chars + 16;
+
+  /// A line of text in a fixed buffer: nothing is allocated per quadrangle.
+  struct LineText {
+    std::array<char, line_capacity> chars;
+    std::size_t size = 0;
+    std::string_view view() const { return {chars.data(), size}; }
+  };
+
+ protected:
+  void write_quadrangle(const Quadrangle& quadrangle, double gray) override;
+
+ private:
+  /// Writes a line cut before its last `cut` characters, followed by a call of x.
+  void write_calling(double gray, std::string_view line, std::size_t cut);
+
+  struct CompactState {
+    LineText pending;
+    bool has_pending = false;
+    double pending_gray = 0;
+    LineText body;  ///< The text of the procedure x.
+    bool body_active = false;
+  };
+  CompactState state_;
+};
 
 }  // namespace quorix

@@ -5,14 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "config/config.h"
-#include "platform/console.h"
 #include "platform/platform.h"
+#include "util/failure.h"
+#include "util/file_names.h"
 
 namespace quorix {
-
-PsOut ps_out;
-
 namespace {
 
 // A descriptor: a file we created, or standard output (which is left open).
@@ -48,40 +45,31 @@ class ChildSink : public ByteSink {
   platform::Child child_;
 };
 
-[[noreturn]] void fail_to_open(std::string_view message) {
-  std::cerr << message;
-  exit_program(1);
-}
-
-bool has_gz_extension(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot != std::string_view::npos && name.substr(dot) == ".gz";
-}
-
-// Ends the document when the program stops early, so that a pipe or gzip sees the end of its
-// input and is waited for.
-void close_at_exit() {
-  if (ps_out.opened) ps_out.close();
-}
+[[noreturn]] void fail_to_open(std::string message) { fail(std::move(message)); }
 
 }  // namespace
 
-PsOut::PsOut() : buffer_(new char[buffer_size]) {}
+DocumentWriter::DocumentWriter() : buffer_(new char[buffer_size]) {}
 
-void PsOut::attach(std::unique_ptr<ByteSink> sink, OutputKind chosen) {
+// A document given up early (a failure ends the run) is still ended, so that a pipe or gzip sees
+// the end of its input and is waited for.
+DocumentWriter::~DocumentWriter() {
+  if (opened_) close();
+}
+
+void DocumentWriter::attach(std::unique_ptr<ByteSink> sink, OutputKind chosen) {
   sink_ = std::move(sink);
-  kind = chosen;
-  opened = true;
+  kind_ = chosen;
+  opened_ = true;
   failed_ = false;
   used_ = 0;
 }
 
-void PsOut::open_output() {
+void DocumentWriter::open(const std::optional<std::string>& name) {
   platform::ignore_broken_pipe();
-  const std::optional<std::string>& name = settings.output_ps_file;
   if (!name || *name == "-") {
     attach(std::make_unique<FdSink>(1, false), OutputKind::standard);
-  } else if (!name->empty() && (*name)[0] == '|') {
+  } else if (names_output_pipe(*name)) {
     const std::string command = name->substr(1);
     if (!platform::pipes_available())
       fail_to_open("Cannot pipe output --- pipes are not available on your system!\n");
@@ -106,27 +94,16 @@ void PsOut::open_output() {
     if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
     attach(std::make_unique<FdSink>(fd, true), OutputKind::file);
   }
-  add_exit_cleanup(close_at_exit);
-
-  std::cerr << "Reading file " << settings.input_data_file.value_or("(null)") << " and writing ";
-  if (settings.color_map == 'g') {
-    std::cerr << "gray";
-  } else {
-    const auto& rgb = settings.color_rgb_param;
-    std::cerr << "colour (rgb " << rgb[0] << ';' << rgb[1] << ';' << rgb[2] << ')';
-  }
-  std::cerr << " file " << name.value_or("(null)") << '\n';
-  std::cerr.flush();
 }
 
-void PsOut::flush() {
+void DocumentWriter::flush() {
   if (used_ == 0) return;
   // Once the destination has failed, the rest of the document is dropped.
   if (!failed_ && (sink_ == nullptr || !sink_->write(buffer_.get(), used_))) failed_ = true;
   used_ = 0;
 }
 
-PsOut& PsOut::write_long_text(std::string_view text) {
+DocumentWriter& DocumentWriter::write_long_text(std::string_view text) {
   flush();
   if (text.size() <= buffer_size) {
     std::memcpy(buffer_.get(), text.data(), text.size());
@@ -137,21 +114,21 @@ PsOut& PsOut::write_long_text(std::string_view text) {
   return *this;
 }
 
-OutputState PsOut::check_output() {
+OutputState DocumentWriter::check_output() {
   if (!failed_) return OutputState::ok;
   std::cerr << "Problem writing to output file.\n";
-  ++write_problems;
-  return write_problems > 9 ? OutputState::give_up : OutputState::problem;
+  ++write_problems_;
+  return write_problems_ > 9 ? OutputState::give_up : OutputState::problem;
 }
 
-bool PsOut::close() {
-  if (!opened) return !failed_;
+bool DocumentWriter::close() {
+  if (!opened_) return !failed_;
   flush();
-  const bool reported = write_problems > 0;
+  const bool reported = write_problems_ > 0;
   bool ok = !failed_;
   if (sink_ != nullptr && !sink_->close()) ok = false;
   sink_.reset();
-  opened = false;
+  opened_ = false;
   if (!ok && !reported) std::cerr << "Problem writing to output file.\n";
   if (!ok) failed_ = true;
   return ok;

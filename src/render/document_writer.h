@@ -1,10 +1,11 @@
-// The document's output channel: a large buffer in front of a file, standard output, a pipe into
-// a command or gzip, with the number formats of the document and the count of failed writes.
+// The document writer: a large buffer in front of a file, standard output, a pipe into a command
+// or gzip, with the number formats of the document and the count of failed writes.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,36 +45,42 @@ enum class OutputKind { file, standard, pipe, gzip };
 /// The answer of `check_output`.
 enum class OutputState { ok, problem, give_up };
 
-/// The channel. Reals are written in the current notation: general (as "%.*g") or fixed (as
-/// "%.*f"), with the current precision; the channel starts in general notation with precision 6.
-class PsOut {
+/// The writer. Reals are written in the current notation: general (as "%.*g") or fixed (as
+/// "%.*f"), with the current precision; it starts in general notation with precision 6. It owns
+/// its destination: going out of scope it flushes and closes it (a command behind it is waited
+/// for).
+class DocumentWriter {
  public:
-  PsOut();
+  DocumentWriter();
+  ~DocumentWriter();
+  DocumentWriter(const DocumentWriter&) = delete;
+  DocumentWriter& operator=(const DocumentWriter&) = delete;
 
-  /// Opens the destination named by the output setting and writes the progress line. Ends the
-  /// program with a report when the destination cannot be opened.
-  void open_output();
+  /// Opens the destination named `name`: absent or "-" standard output, "|command" a pipe into
+  /// the command, a name ending in ".gz" a file written through gzip, else a file. Throws a
+  /// `Failure` when the destination cannot be opened.
+  void open(const std::optional<std::string>& name);
 
-  /// Sends the document into `sink` (used by `open_output`, and by tests).
+  /// Sends the document into `sink` (used by `open`, and by tests).
   void attach(std::unique_ptr<ByteSink> sink, OutputKind kind);
 
-  PsOut& operator<<(std::string_view text) {
+  DocumentWriter& operator<<(std::string_view text) {
     if (text.size() > free_space()) return write_long_text(text);
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
     return *this;
   }
-  PsOut& operator<<(const char* text) { return *this << std::string_view(text); }
-  PsOut& operator<<(char c) {
+  DocumentWriter& operator<<(const char* text) { return *this << std::string_view(text); }
+  DocumentWriter& operator<<(char c) {
     reserve(1);
     buffer_[used_++] = c;
     return *this;
   }
-  PsOut& operator<<(int value) { return integer(value); }
-  PsOut& operator<<(long value) { return integer(value); }
-  PsOut& operator<<(long long value) { return integer(value); }
-  PsOut& operator<<(unsigned value) { return integer(value); }
-  PsOut& operator<<(double value) {
+  DocumentWriter& operator<<(int value) { return integer(value); }
+  DocumentWriter& operator<<(long value) { return integer(value); }
+  DocumentWriter& operator<<(long long value) { return integer(value); }
+  DocumentWriter& operator<<(unsigned value) { return integer(value); }
+  DocumentWriter& operator<<(double value) {
     reserve(max_real_chars);
     char* start = buffer_.get() + used_;
     used_ = static_cast<std::size_t>(
@@ -82,7 +89,7 @@ class PsOut {
   }
 
   /// Appends a decimal integer.
-  PsOut& integer(long long value) {
+  DocumentWriter& integer(long long value) {
     reserve(max_integer_chars);
     char* start = buffer_.get() + used_;
     used_ = static_cast<std::size_t>(format_integer(start, start + max_integer_chars, value) -
@@ -121,11 +128,9 @@ class PsOut {
   bool close();
 
   /// Whether the destination is open.
-  bool opened = false;
+  bool is_open() const { return opened_; }
   /// How the destination was chosen.
-  OutputKind kind = OutputKind::standard;
-  /// Failed writes counted by `check_output`; never reset.
-  int write_problems = 0;
+  OutputKind kind() const { return kind_; }
 
  private:
   static constexpr std::size_t buffer_size = 1 << 16;
@@ -134,7 +139,7 @@ class PsOut {
   void reserve(std::size_t size) {
     if (size > free_space()) flush();
   }
-  PsOut& write_long_text(std::string_view text);
+  DocumentWriter& write_long_text(std::string_view text);
 
   std::unique_ptr<ByteSink> sink_;
   std::unique_ptr<char[]> buffer_;
@@ -142,12 +147,12 @@ class PsOut {
   bool failed_ = false;
   bool fixed_ = false;
   int precision_ = 6;
+  bool opened_ = false;
+  OutputKind kind_ = OutputKind::standard;
+  int write_problems_ = 0;  ///< Failed writes counted by `check_output`; never reset.
 };
 
-/// The one instance.
-extern PsOut ps_out;
-
-/// Text written into room that `PsOut::claim` gave; the caller claims enough for all its pieces
+/// Text written into room that `DocumentWriter::claim` gave; the caller claims enough for all its pieces
 /// and commits `out` at the end.
 struct ClaimedText {
   char* out;

@@ -3,29 +3,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
-#include "config/config.h"
-#include "platform/console.h"
+#include "render/axes.h"
+#include "util/failure.h"
 #include "util/number_format.h"
 
 namespace quorix {
 
-PageLayout layout;
-
 namespace {
 
-[[noreturn]] void reject(const char* message) {
-  std::cerr << message;
-  exit_program(1);
-}
+[[noreturn]] void reject(const char* message) { fail(message); }
 
 }  // namespace
 
-void derive_layout() {
-  const PaperFormat& paper = settings.paper_format;
-  const RealPair size = settings.graph_rel_size;
-  const RealPair shift = settings.graph_rel_shift;
+Layout derive_layout(const Config& config) {
+  Layout layout;
+  layout.paper = config.page();
+  layout.graph_size = config.graph_size;
+  layout.range_x = config.range_x;
+  layout.range_y = config.range_y;
+  const PaperFormat& paper = layout.paper;
+  const RealPair size = config.graph_size;
+  const RealPair shift = config.graph_shift;
   const double width = paper.width;
   const double height = paper.height;
 
@@ -38,21 +37,21 @@ void derive_layout() {
   const auto pair_within_reach = [&](RealPair p) { return within_reach(p.x) && within_reach(p.y); };
   if (!pair_within_reach(size) || size.x == 0 || size.y == 0 || !pair_within_reach(shift))
     reject("Bad size or shift of the graph.\n");
-  if (!within_reach(settings.rel_font_size)) reject("Bad font size.\n");
-  if (settings.plot_2line_note && !pair_within_reach(settings.plot_2line_note_at))
-    reject("Bad position of the notes.\n");
-  const int levels = settings.gray_box_levels;
-  if ((levels != 0 && !pair_within_reach(settings.gray_box_pos)) ||
-      (levels < 0 && !pair_within_reach(settings.gray_box_size)))  // only a smooth box has a size
+  if (!within_reach(config.font_scale)) reject("Bad font size.\n");
+  if (config.notes && !pair_within_reach(config.notes_at)) reject("Bad position of the notes.\n");
+  const int levels = config.legend_levels;
+  if ((levels != 0 && !pair_within_reach(config.legend_pos)) ||
+      (levels < 0 && !pair_within_reach(config.legend_size)))  // only a smooth box has a size
     reject("Bad position or size of the gray box.\n");
-  if (settings.algorithm && !within_reach(settings.algorithm_TR_width)) reject("Bad rod width.\n");
+  if (config.map_form == MapForm::rods && !within_reach(config.rod_width))
+    reject("Bad rod width.\n");
 
   layout.graph_left = ((1 - size.x) * 0.5 + shift.x + paper.offset_x) * width;
   layout.graph_bottom = ((1 - size.y) * 0.5 + shift.y + paper.offset_y) * height;
-  layout.x_scale = size.x * width / (settings.rangeX.to - settings.rangeX.from);
-  layout.y_scale = size.y * height / (settings.rangeY.to - settings.rangeY.from);
+  layout.x_scale = size.x * width / (config.range_x.to - config.range_x.from);
+  layout.y_scale = size.y * height / (config.range_y.to - config.range_y.from);
 
-  const double room_left = settings.vertical_yticks_labels ? 0.16 : 0.19;
+  const double room_left = config.vertical_y_labels ? 0.16 : 0.19;
   layout.bounding_box.x0 = layout.graph_left - room_left * size.x * width;
   layout.bounding_box.y0 = layout.graph_bottom - size.y * 0.13 * height;
   layout.bounding_box.x1 = size.x * 1.1 * width + layout.graph_left;
@@ -64,14 +63,15 @@ void derive_layout() {
     return std::isfinite(r.from) && std::isfinite(r.to) && r.from != r.to &&
            std::isfinite(r.to - r.from) && std::isfinite(scale) && scale != 0;
   };
-  if (!usable(settings.rangeX, layout.x_scale)) reject("Bad boundaries of X axis.\n");
-  if (!usable(settings.rangeY, layout.y_scale)) reject("Bad boundaries of Y axis.\n");
+  if (!usable(config.range_x, layout.x_scale)) reject("Bad boundaries of X axis.\n");
+  if (!usable(config.range_y, layout.y_scale)) reject("Bad boundaries of Y axis.\n");
 
-  Range& z = settings.rangeZ;
+  Range& z = layout.range_z;
+  z = config.range_z;
   if (!std::isfinite(z.from) || !std::isfinite(z.to) || z.from > z.to ||
       !std::isfinite(z.to - z.from))
     reject("Bad boundaries of Z axis.\n");
-  if (settings.logZ != 0) {
+  if (config.log_z) {
     if (z.from <= 0) reject("Bad boundaries of Z axis.\n");
     z.from = std::log10(z.from);
     z.to = std::log10(z.to);
@@ -84,38 +84,28 @@ void derive_layout() {
   // The smooth legend is drawn in a unit square scaled to the box, and its labels are scaled
   // back by the inverse: a side below one page unit would make that 1/0.
   if (levels < 0) {
-    const RealPair box = settings.gray_box_size;
+    const RealPair box = config.legend_size;
     if (trunc_to_int(box.x * size.x * width) == 0 || trunc_to_int(box.y * size.y * height) == 0)
       reject("Bad size of the smooth gray box.\n");
   }
 
-  if (settings.algorithm_TR_width < 0)
-    layout.fixed_rod_width =
-        trunc_to_int(-2.0 * std::trunc(settings.algorithm_TR_width * size.x * width));
+  if (config.rod_width < 0)
+    layout.fixed_rod_width = trunc_to_int(-2.0 * std::trunc(config.rod_width * size.x * width));
 
-  layout.left = floor_to_int(page_x(settings.rangeX.from));
-  layout.right = floor_to_int(page_x(settings.rangeX.to));
-  layout.bottom = floor_to_int(page_y(settings.rangeY.from));
-  layout.top = floor_to_int(page_y(settings.rangeY.to));
+  layout.left = floor_to_int(layout.page_x(config.range_x.from));
+  layout.right = floor_to_int(layout.page_x(config.range_x.to));
+  layout.bottom = floor_to_int(layout.page_y(config.range_y.from));
+  layout.top = floor_to_int(layout.page_y(config.range_y.to));
+
+  layout.ticks_x = choose_ticks(config.range_x, config.ticks_x);
+  layout.ticks_y = choose_ticks(config.range_y, config.ticks_y);
+  layout.legend_levels = levels == 1 ? 2 : levels;  // two boxes, for the two ends of the range
+  return layout;
 }
 
-double page_x(double x) { return (x - settings.rangeX.from) * layout.x_scale + layout.graph_left; }
-
-double page_y(double y) {
-  return (y - settings.rangeY.from) * layout.y_scale + layout.graph_bottom;
-}
-
-double rel_page_x(double r) {
-  return r * settings.graph_rel_size.x * settings.paper_format.width + layout.graph_left;
-}
-
-double rel_page_y(double r) {
-  return r * settings.graph_rel_size.y * settings.paper_format.height + layout.graph_bottom;
-}
-
-int font_size(double n) {
-  const double smaller = std::min(settings.graph_rel_size.x, settings.graph_rel_size.y);
-  return trunc_to_int(smaller * n / settings.paper_format.font_divisor + 0.5);
+int Layout::font_size(double n) const {
+  const double smaller = std::min(graph_size.x, graph_size.y);
+  return trunc_to_int(smaller * n / paper.font_divisor + 0.5);
 }
 
 }  // namespace quorix

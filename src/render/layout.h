@@ -1,5 +1,9 @@
-// Where the graph lies on the page and how data coordinates become page coordinates (0.01 bp).
+// Where the graph lies on the page, how data coordinates become page coordinates (0.01 bp), and
+// everything else the document derives from the configuration once: the z range as drawn, the
+// chosen ticks and the legend's level count.
 #pragma once
+
+#include "config/config.h"
 
 namespace quorix {
 
@@ -11,23 +15,52 @@ struct BoundingBox {
   double y1 = 0;
 };
 
-/// The quantities derived from the final settings.
-struct PageLayout {
+/// The ticks of one axis as chosen.
+struct TickSet {
+  double from = 0;
+  double step = 0;
+  double to = 0;
+  double last = 0;        ///< No tick lies beyond this value.
+  bool drawable = false;  ///< False: the axis has no ticks.
+};
+
+/// The quantities derived from a settled configuration.
+struct Layout {
+  PaperFormat paper;        ///< The paper in force.
+  RealPair graph_size{};    ///< The graph as fractions of the paper.
+  Range range_x{};          ///< The x range the graph shows.
+  Range range_y{};          ///< The y range the graph shows.
+  Range range_z{};          ///< The z range as drawn: logarithms with logarithmic z.
+  double z_span = 0;        ///< range_z to - from.
   double graph_left = 0;    ///< Page x of the graph's left side.
   double graph_bottom = 0;  ///< Page y of the graph's bottom.
   double x_scale = 0;       ///< Page units per data unit along x.
   double y_scale = 0;       ///< Page units per data unit along y.
   BoundingBox bounding_box;
-  double z_span = 0;        ///< rangeZ to - from (logarithms with logZ).
   int fixed_rod_width = 0;  ///< Line width of all rods when the rod width is negative.
   int left = 0;             ///< The graph edges: floor of the mapped range ends.
   int right = 0;
   int bottom = 0;
   int top = 0;
+  TickSet ticks_x;
+  TickSet ticks_y;
+  int legend_levels = 0;  ///< As configured, except that one discrete box becomes two.
+
+  /// Page x of a data x.
+  double page_x(double x) const { return (x - range_x.from) * x_scale + graph_left; }
+  /// Page y of a data y.
+  double page_y(double y) const { return (y - range_y.from) * y_scale + graph_bottom; }
+  /// Page x of a fraction of the graph width, measured from the graph's left side.
+  double rel_page_x(double r) const { return r * graph_size.x * paper.width + graph_left; }
+  /// Page y of a fraction of the graph height, measured from the graph's bottom.
+  double rel_page_y(double r) const { return r * graph_size.y * paper.height + graph_bottom; }
+  /// The font size in page units for a nominal size n, shrinking with the graph.
+  int font_size(double n) const;
 };
 
-/// The one instance.
-extern PageLayout layout;
+/// ln 10 cut after twelve decimals: the powers of ten of the automatic tick steps and of the
+/// legend's labels on a logarithmic z axis carry its tiny error.
+constexpr double ln10_cut = 2.302585092994;
 
 /// The largest size, shift or position, as a fraction of the paper or the graph, that a run
 /// accepts (a graph a million times the paper's size is far beyond any use).
@@ -37,19 +70,8 @@ constexpr double max_relative_value = 1e6;
 /// heights down the page.
 constexpr int max_legend_levels = 1000;
 
-/// Computes the layout from the settings, checks the z range and turns it into logarithms when
-/// `logZ` is on. Ends the program with a report on a range or a legend that cannot be drawn.
-void derive_layout();
-
-/// Page x of a data x.
-double page_x(double x);
-/// Page y of a data y.
-double page_y(double y);
-/// Page x of a fraction of the graph width, measured from the graph's left side.
-double rel_page_x(double r);
-/// Page y of a fraction of the graph height, measured from the graph's bottom.
-double rel_page_y(double r);
-/// The font size in page units for a nominal size n, shrinking with the graph.
-int font_size(double n);
+/// Computes the layout of `config`. Fails with a report on a range, size or legend that cannot
+/// be drawn.
+Layout derive_layout(const Config& config);
 
 }  // namespace quorix

@@ -1,11 +1,29 @@
-// The map: the strips of quadrangles (or rods) between consecutive scans, streamed scan by scan.
+// The map: the strips of quadrangles (or rods) between consecutive scans, written as the scans
+// arrive. The map forms sit behind one small interface that receives pairs of scans.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "config/config.h"
+#include "render/layout.h"
+#include "util/number_format.h"
+
 namespace quorix {
+
+class ColorMapping;
+class DocumentWriter;
+
+/// A scan as the map sees it: parallel arrays of `count` points.
+struct ScanView {
+  const double* x;
+  const double* y;
+  const double* z;
+  const unsigned char* in_range;  ///< Inside the x and y ranges.
+  std::size_t count;
+};
 
 /// One quadrangle of the grid map in page units: the corner A, then the relative sides A to B,
 /// B to D and D to E (E to A closes it).
@@ -25,32 +43,62 @@ struct PagePoint {
   bool on_page = true;
 };
 
-/// The page points of the two scans. A scan's points are mapped once, when it is marked in range,
-/// and move to the previous scan together with the in-range flags; the strips then read them
-/// instead of mapping every corner of every quadrangle again.
-struct PageScans {
-  std::vector<PagePoint> previous;
-  std::vector<PagePoint> current;
+/// The page point of a data point as the map writes it: truncated toward zero, saturated to 32
+/// bits.
+inline PagePoint map_point(const Layout& layout, double x, double y) {
+  return {trunc_to_int(layout.page_x(x)), trunc_to_int(layout.page_y(y)),
+          std::isfinite(x) && std::isfinite(y)};
+}
+
+/// A form of the map. The run hands it every scan once (`map_current`), then each pair of
+/// consecutive scans (`draw_strip`).
+class MapWriter {
+ public:
+  /// The form the configuration asks for: rods, the compact grid or the plain grid. Everything
+  /// passed must outlive it.
+  static std::unique_ptr<MapWriter> create(const Config& config, const Layout& layout,
+                                           ColorMapping& colors, DocumentWriter& out);
+  virtual ~MapWriter() = default;
+
+  /// Writes the map's line width and begin comment, and switches the writer to fixed notation.
+  void begin();
+
+  /// Maps the points of the scan just read to the page. Throws std::bad_alloc when the page
+  /// points of a long scan find no memory.
+  void map_current(const ScanView& current);
+
+  /// Hands the page points of the current scan (`count` points) to the previous one.
+  void keep_current(std::size_t count);
+
+  /// Draws the strip between the previous scan and the current one. Returns whether anything
+  /// was drawn; `gave_up` is set when writing failed for good.
+  virtual bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) = 0;
+
+  /// After the user stopped the map between strips: draws what no strip has drawn yet.
+  virtual void draw_after_stop(const ScanView& previous, const ScanView& current);
+
+  /// Writes what the form still holds back.
+  virtual void finish();
+
+ protected:
+  MapWriter(const Config& config, const Layout& layout, ColorMapping& colors, DocumentWriter& out)
+      : config_(config), layout_(layout), colors_(colors), out_(out) {}
+
+  /// The line width part of the prefix.
+  virtual void write_line_width() = 0;
+
+  const Config& config_;
+  const Layout& layout_;
+  ColorMapping& colors_;
+  DocumentWriter& out_;
+  /// The page points of the two scans. A scan's points are mapped once, when it is read, and
+  /// move to the previous scan after its strip.
+  std::vector<PagePoint> previous_page_;
+  std::vector<PagePoint> current_page_;
 };
 
-/// The one instance.
-extern PageScans page_scans;
-
-/// Writes the map prefix, reads and draws every strip until the data end, the user stops or
-/// writing fails for good, then finishes the map form and runs the closing.
-void draw_map();
-
-/// Draws the quadrangles between the previous scan (`np` points) and the current scan (`nc`
-/// points). Returns whether anything was drawn; `gave_up` is set when writing failed for good.
-bool draw_grid_strip(std::size_t np, std::size_t nc, bool& gave_up);
-
-/// The page x of a data x as the map writes it: truncated toward zero, saturated to 32 bits.
-int map_x(double x);
-/// The page y of a data y as the map writes it.
-int map_y(double y);
-/// The page point of a data point as the map writes it.
-inline PagePoint map_point(double x, double y) {
-  return {map_x(x), map_y(y), std::isfinite(x) && std::isfinite(y)};
-}
+/// The first alignment indices of two scans of `np` and `nc` points.
+void align_scans(ScanAlignment alignment, std::size_t np, std::size_t nc, std::size_t& i,
+                 std::size_t& j);
 
 }  // namespace quorix

@@ -1,10 +1,17 @@
-// The end of the page: grids after the map, ticks, legend, frame, the final report and the
-// closing of the data file and the document.
+// The end of the page after the map: grids after the map, ticks, legend and frame.
 #pragma once
+
+#include "config/config.h"
+#include "render/layout.h"
 
 namespace quorix {
 
-/// Completes and closes the document and the data file, and writes the final report.
-void close_map();
+class ColorMapping;
+class DocumentWriter;
+
+/// Ends the map's clipping, then writes the grids drawn after the map, the ticks, the legend and
+/// the frame.
+void write_map_end(DocumentWriter& out, const Config& config, const Layout& layout,
+                   ColorMapping& colors);
 
 }  // namespace quorix

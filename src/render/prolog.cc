@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "config/config.h"
-#include "render/layout.h"
 #include "render/document_writer.h"
 #include "util/number_format.h"
 
@@ -135,69 +133,69 @@ constexpr std::string_view procedure_block =
 // A bounding-box value in bp: the integer part of value * 0.01 + 0.5.
 int bp(double value) { return trunc_to_int(value * 0.01 + 0.5); }
 
-void write_header_comments() {
+void write_header_comments(DocumentWriter& out, const Config& config, const Layout& layout) {
   const BoundingBox& box = layout.bounding_box;
-  const bool landscape = settings.paper_format.landscape != 0;
-  ps_out << "%!PS-Adobe-2.0\n%%Creator: Program  quorix  by the quorix developers\n%%BoundingBox: "
+  const bool landscape = layout.paper.landscape;
+  out << "%!PS-Adobe-2.0\n%%Creator: Program  quorix  by the quorix developers\n%%BoundingBox: "
          << bp(box.x0) << ' ' << bp(box.y0) << ' ';
   if (landscape)
-    ps_out << bp(box.y1) << ' ' << bp(box.x1) << '\n';
+    out << bp(box.y1) << ' ' << bp(box.x1) << '\n';
   else
-    ps_out << bp(box.x1) << ' ' << bp(box.y1) << '\n';
-  ps_out << "%%Pages: 1\n%%Orientation: " << (landscape ? "Landscape" : "Portrait")
+    out << bp(box.x1) << ' ' << bp(box.y1) << '\n';
+  out << "%%Pages: 1\n%%Orientation: " << (landscape ? "Landscape" : "Portrait")
          << "\n%%DocumentPaperSizes: A4\n%%DocumentFonts: Helvetica\n%%EndComments\n";
-  ps_out << "%quorixCommandLine: quorix";
-  for (std::size_t i = 1; i < settings.command_line.size(); ++i) {
+  out << "%quorixCommandLine: quorix";
+  for (std::size_t i = 1; i < config.command_line.size(); ++i) {
     // A comment ends at a line end: one inside an argument (a title given as "a\nb") would put
     // the rest of the argument into the program, so it is written as a blank.
-    std::string argument = settings.command_line[i];
+    std::string argument = config.command_line[i];
     std::replace_if(
         argument.begin(), argument.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    ps_out << ' ' << argument;
+    out << ' ' << argument;
   }
-  ps_out << '\n';
+  out << '\n';
 }
 
-void write_colour_formulas() {
+void write_colour_formulas(DocumentWriter& out) {
   for (std::size_t i = 0; i < std::size(colour_formulas); ++i) {
     const ColourFormula& formula = colour_formulas[i];
     const std::size_t length = formula.fragment.size() + (i <= 9 ? 16 : 17);
     const char* padding = length <= 23 ? "\t\t" : length <= 31 ? "\t" : "";
-    ps_out << "/cF" << static_cast<int>(i) << " {" << formula.fragment << "}B" << padding << "\t% "
+    out << "/cF" << static_cast<int>(i) << " {" << formula.fragment << "}B" << padding << "\t% "
            << formula.description << '\n';
   }
 }
 
 // One component of the RGB operator: formula |n|, applied to 1 - x when n is negative.
-void write_component(int n) {
-  if (n < 0) ps_out << "1 exch sub ";
-  ps_out << "cF" << std::abs(n);
+void write_component(DocumentWriter& out, int n) {
+  if (n < 0) out << "1 exch sub ";
+  out << "cF" << std::abs(n);
 }
 
-void write_colour_operators() {
-  const auto& rgb = settings.color_rgb_param;
-  ps_out << "/g {dup ";
-  write_component(rgb[0]);
-  ps_out << " exch dup ";
-  write_component(rgb[1]);
-  ps_out << " exch\n\t";
-  write_component(rgb[2]);
-  ps_out << " setrgbcolor}B\t% uncommented for COLOUR RGB map\n";
-  if (settings.color_map != 'g') ps_out << "% ";
-  ps_out << "/g {setgray}B\t\t\t\t% uncommented for GRAY map\n";
+void write_colour_operators(DocumentWriter& out, const Config& config) {
+  const auto& rgb = config.rgb_formulas;
+  out << "/g {dup ";
+  write_component(out, rgb[0]);
+  out << " exch dup ";
+  write_component(out, rgb[1]);
+  out << " exch\n\t";
+  write_component(out, rgb[2]);
+  out << " setrgbcolor}B\t% uncommented for COLOUR RGB map\n";
+  if (config.color_mode != ColorMode::gray) out << "% ";
+  out << "/g {setgray}B\t\t\t\t% uncommented for GRAY map\n";
 }
 
-void write_page_setup() {
-  ps_out << "end\n%%EndProlog\n\n%%Page: 1 1\nqxdict begin\ngsave\n"
+void write_page_setup(DocumentWriter& out, const Config& config, const Layout& layout) {
+  out << "end\n%%EndProlog\n\n%%Page: 1 1\nqxdict begin\ngsave\n"
          << "%0 0 translate\n"
          << "0.01 0.01 scale\t\t\t\t\t\t%the unit is 0.01 bp\n";
-  if (settings.paper_format.landscape == 0)
-    ps_out << "\t\t\t%uncomment the line below for landscape mode\n%";
-  ps_out << settings.paper_format.height << " 0 translate 90 rotate\t\t\t\t%landscape mode\n";
-  if (settings.background) {
+  if (!layout.paper.landscape)
+    out << "\t\t\t%uncomment the line below for landscape mode\n%";
+  out << layout.paper.height << " 0 translate 90 rotate\t\t\t\t%landscape mode\n";
+  if (config.black_background) {
     const double left = layout.left, right = layout.right;
     const double bottom = layout.bottom, top = layout.top;
-    ps_out << "0 w\t\t\t\t%black rectangle\n"
+    out << "0 w\t\t\t\t%black rectangle\n"
            << "0 g " << left << ' ' << bottom << " N " << right << ' ' << bottom << " L " << right
            << ' ' << top << " L " << left << ' ' << top << " L " << left << ' ' << bottom
            << " L X\n";
@@ -206,27 +204,27 @@ void write_page_setup() {
 
 }  // namespace
 
-void write_prolog() {
-  write_header_comments();
-  ps_out << "/qxdict 100 dict def\nqxdict begin\n/qxlinewidth 10 def\n/B {bind def} def\n"
-         << "/ScaleFont {" << settings.rel_font_size
+void write_prolog(DocumentWriter& out, const Config& config, const Layout& layout) {
+  write_header_comments(out, config, layout);
+  out << "/qxdict 100 dict def\nqxdict begin\n/qxlinewidth 10 def\n/B {bind def} def\n"
+         << "/ScaleFont {" << config.font_scale
          << " mul scalefont}B\t\t%adjust your font size here\n"
          << "/vshift -46 def\n/D {def} def\n/M {moveto}B\n/L {lineto}B\n/R {rmoveto}B\n"
          << "/V {rlineto}B\n/v {moveto rlineto stroke}B\n/G {setgray}B\n";
-  write_colour_formulas();
-  write_colour_operators();
-  ps_out << procedure_block << "/ISOLatin1Encoding [\n";
-  for (std::string_view line : iso_latin1_names) ps_out << line << '\n';
-  ps_out << "] def\n/Helvetica reencodeISO def\n";
-  write_page_setup();
+  write_colour_formulas(out);
+  write_colour_operators(out, config);
+  out << procedure_block << "/ISOLatin1Encoding [\n";
+  for (std::string_view line : iso_latin1_names) out << line << '\n';
+  out << "] def\n/Helvetica reencodeISO def\n";
+  write_page_setup(out, config, layout);
 }
 
-void write_page_end() { ps_out << "grestore end\n"; }
+void write_page_end(DocumentWriter& out) { out << "grestore end\n"; }
 
-void write_showpage() { ps_out << "showpage\n%eof\n"; }
+void write_showpage(DocumentWriter& out) { out << "showpage\n%eof\n"; }
 
-void select_font(double n) {
-  ps_out << "/Helvetica findfont " << static_cast<double>(font_size(n)) << " ScaleFont setfont ";
+void select_font(DocumentWriter& out, const Layout& layout, double n) {
+  out << "/Helvetica findfont " << static_cast<double>(layout.font_size(n)) << " ScaleFont setfont ";
 }
 
 }  // namespace quorix

@@ -2,19 +2,24 @@
 // the texts that end the page.
 #pragma once
 
+#include "config/config.h"
+#include "render/layout.h"
+
 namespace quorix {
 
+class DocumentWriter;
+
 /// Writes everything from the first line of the document up to the page set-up.
-void write_prolog();
+void write_prolog(DocumentWriter& out, const Config& config, const Layout& layout);
 
 /// Writes "grestore end\n".
-void write_page_end();
+void write_page_end(DocumentWriter& out);
 
 /// Writes "showpage\n%eof\n".
-void write_showpage();
+void write_showpage(DocumentWriter& out);
 
 /// Selects the re-encoded Helvetica at the nominal size n: "/Helvetica findfont ", the font size
-/// as a real in the channel's current notation, " ScaleFont setfont ".
-void select_font(double n);
+/// as a real in the writer's current notation, " ScaleFont setfont ".
+void select_font(DocumentWriter& out, const Layout& layout, double n);
 
 }  // namespace quorix

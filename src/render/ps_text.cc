@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "render/layout.h"
 
 namespace quorix {
 
@@ -51,11 +50,11 @@ void append_escaped(std::string& out, std::string_view text) {
   }
 }
 
-EscapedText escape_ps_text(int nominal_size, std::string_view original,
+EscapedText escape_ps_text(int font_size, std::string_view original,
                            std::string_view show_operator) {
   EscapedText result;
   std::string& out = result.text;
-  const std::string size = std::to_string(font_size(nominal_size));
+  const std::string size = std::to_string(font_size);
   const auto switch_font = [&](std::string_view font) {
     out.append(") ").append(show_operator).append(" /").append(font).append(" findfont ");
     out.append(size).append(" ScaleFont setfont (");

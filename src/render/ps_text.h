@@ -17,12 +17,12 @@ struct EscapedText {
 /// else, the backslash included, is copied unchanged.
 void append_escaped(std::string& out, std::string_view text);
 
-/// Escapes a title, label or note written in the font of nominal size `nominal_size`. A group
+/// Escapes a title, label or note written in a font of `font_size` page units. A group
 /// "{/Symbol text}" is shown in the Symbol font: the string is ended with `show_operator`, the
 /// font switched, and the group's text begun as a new string; the Helvetica font returns after the
 /// group. The first group may start "{/Symbol+r" or "{/Symbol-r" with a real r, the relative x
 /// position; later groups must start "{/Symbol " with a blank. A group that is not closed is
 /// copied as plain text.
-EscapedText escape_ps_text(int nominal_size, std::string_view text, std::string_view show_operator);
+EscapedText escape_ps_text(int font_size, std::string_view text, std::string_view show_operator);
 
 }  // namespace quorix

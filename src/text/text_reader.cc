@@ -1,6 +1,6 @@
 // The reader's sources, buffer, line primitives and reports, and its typed reads: words,
 // characters, quoted texts, numbers and line texts.
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,71 +9,54 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <iterator>
 #include <limits>
 #include <utility>
 
-#include "platform/console.h"
+#include "util/failure.h"
+#include "util/file_names.h"
+#include "util/line_limit.h"
 
 namespace quorix {
-
-SetupReader setup_reader;
 
 namespace {
 
 // A quarter MiB: large reads from the file, few calls into the system.
 constexpr std::size_t buffer_size = 1 << 18;
 
-// Longest run of characters that discarding the rest of a line consumes. Longer lines are split
-// here, and their remainder is read as the next line.
-constexpr std::size_t line_skip_limit = 32535;
-
-bool has_gz_extension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return dot != std::string::npos && name.compare(dot + 1, std::string::npos, "gz") == 0;
-}
-
-[[noreturn]] void fatal(const std::string& message) {
-  std::cerr << message;
-  exit_program(1);
-}
-
-void close_reader_at_exit() { setup_reader.close(); }
 
 }  // namespace
 
-SetupReader::SetupReader() : buffer_(new char[buffer_size]), capacity_(buffer_size) {}
+TextReader::TextReader() : buffer_(new char[buffer_size]), capacity_(buffer_size) {}
 
-SetupReader::~SetupReader() { close(); }
+TextReader::~TextReader() { close(); }
 
-void SetupReader::open(const std::string& name) {
+void TextReader::open(const std::string& name) {
   close();
-  add_exit_cleanup(close_reader_at_exit);
   if (name == "-") {
     fd_ = 0;
     return;
   }
-  if (!name.empty() && name[0] == '<' && platform::pipes_available()) {
+  if (names_input_command(name) && platform::pipes_available()) {
     auto child = platform::start_reading(platform::shell_command(name.substr(1)));
-    if (!child) fatal("Cannot open pipe " + name + "\n");
+    if (!child) quorix::fail("Cannot open pipe " + name + "\n");
     pipe_ = *child;
     fd_ = child->fd;
     return;
   }
   const int fd = platform::open_for_reading(name);
-  if (fd < 0) fatal("File " + name + " does not exist!\n");
+  if (fd < 0) quorix::fail("File " + name + " does not exist!\n");
   if (platform::is_directory(name)) {
     platform::close_fd(fd);
-    fatal("\nCannot open file " + name + " !\n");
+    quorix::fail("\nCannot open file " + name + " !\n");
   }
   if (has_gz_extension(name)) {
     platform::close_fd(fd);
     if (!platform::pipes_available())
-      fatal("Cannot decompress input --- pipes are not available on your system!\n");
+      quorix::fail("Cannot decompress input --- pipes are not available on your system!\n");
     // The name reaches gzip as one argument after "--", never through a shell.
     auto child = platform::start_reading({"gzip", "-d", "-c", "--", name});
-    if (!child) fatal("Cannot open gzip\n");
+    if (!child) quorix::fail("Cannot open gzip\n");
     pipe_ = *child;
     fd_ = child->fd;
     gzip_name_ = name;
@@ -83,12 +66,12 @@ void SetupReader::open(const std::string& name) {
   owns_fd_ = true;
 }
 
-void SetupReader::open_text(std::string text) {
+void TextReader::open_text(std::string text) {
   close();
   memory_ = std::make_unique<std::string>(std::move(text));
 }
 
-void SetupReader::close() {
+void TextReader::close() {
   if (pipe_.pid >= 0) {
     platform::finish_child(pipe_);  // closes our end too
   } else if (owns_fd_) {
@@ -105,7 +88,7 @@ void SetupReader::close() {
   line_number = 1;
 }
 
-bool SetupReader::refill() {
+bool TextReader::refill() {
   if (pos_ < end_) return true;
   pos_ = end_ = 0;
   if (ensure(1) > 0) return true;
@@ -113,7 +96,7 @@ bool SetupReader::refill() {
   return false;
 }
 
-std::size_t SetupReader::ensure(std::size_t count) {
+std::size_t TextReader::ensure(std::size_t count) {
   if (end_ - pos_ >= count || source_done_) return end_ - pos_;
   if (pos_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
@@ -137,7 +120,7 @@ std::size_t SetupReader::ensure(std::size_t count) {
       // a partial map from it must not pass for the whole file.
       if (!gzip_name_.empty()) {
         fd_ = -1;
-        if (!platform::finish_child(pipe_)) fatal("Cannot decompress input " + gzip_name_ + "\n");
+        if (!platform::finish_child(pipe_)) quorix::fail("Cannot decompress input " + gzip_name_ + "\n");
       }
       break;
     }
@@ -146,7 +129,7 @@ std::size_t SetupReader::ensure(std::size_t count) {
   return end_ - pos_;
 }
 
-void SetupReader::skip_whitespace_run() {
+void TextReader::skip_whitespace_run() {
   for (;;) {
     while (pos_ < end_) {
       const char c = buffer_[pos_];
@@ -158,7 +141,7 @@ void SetupReader::skip_whitespace_run() {
   }
 }
 
-bool SetupReader::at_line_end_after_blanks() {
+bool TextReader::at_line_end_after_blanks() {
   for (;;) {
     const int c = peek();
     if (c == '\n') return true;
@@ -167,12 +150,12 @@ bool SetupReader::at_line_end_after_blanks() {
   }
 }
 
-bool SetupReader::at_file_end() {
+bool TextReader::at_file_end() {
   skip_whitespace();
   return peek() < 0;
 }
 
-void SetupReader::ignore_line(std::size_t limit) {
+void TextReader::ignore_line(std::size_t limit) {
   // At the end of the data there is no line to discard: the reader fails, and the next attempt
   // is reported by the callers that check.
   if (pos_ == end_ && !refill()) {
@@ -192,13 +175,13 @@ void SetupReader::ignore_line(std::size_t limit) {
   }
 }
 
-void SetupReader::skip_rest_of_line() {
+void TextReader::skip_rest_of_line() {
   if (fail_) report_read_error();
   ignore_line(line_skip_limit);
   ++line_number;
 }
 
-void SetupReader::end_line() {
+void TextReader::end_line() {
   if (fail_) report_read_error();
   if (!at_line_end()) {
     const int c = get();
@@ -209,7 +192,7 @@ void SetupReader::end_line() {
   ++line_number;
 }
 
-void SetupReader::skip_comment_lines() {
+void TextReader::skip_comment_lines() {
   for (;;) {
     if (peek() < 0) return;
     skip_whitespace();
@@ -220,30 +203,26 @@ void SetupReader::skip_comment_lines() {
   }
 }
 
-void SetupReader::report_read_error() {
-  fatal("There is an ERROR on line " + std::to_string(line_number) + " !\n");
+void TextReader::report_read_error() {
+  quorix::fail("There is an ERROR on line " + std::to_string(line_number) + " !\n");
 }
 
-void SetupReader::report_at_line(std::string_view message) {
-  fatal(std::string(message) + " [ line " + std::to_string(line_number) + " ]\n");
+void TextReader::report_at_line(std::string_view message) {
+  quorix::fail(std::string(message) + " [ line " + std::to_string(line_number) + " ]\n");
 }
 
-void SetupReader::report_required(std::string_view what) {
-  fatal(std::string(what) + " required on line " + std::to_string(line_number) + " !\n");
+void TextReader::report_required(std::string_view what) {
+  quorix::fail(std::string(what) + " required on line " + std::to_string(line_number) + " !\n");
 }
 
-void SetupReader::report_wrong(std::string_view what) {
-  fatal("Wrong " + std::string(what) + " on line " + std::to_string(line_number) + "\n");
+void TextReader::report_wrong(std::string_view what) {
+  quorix::fail("Wrong " + std::string(what) + " on line " + std::to_string(line_number) + "\n");
 }
-
-void report_out_of_memory() { fatal("NOT ENOUGH MEMORY!\n"); }
 
 // Typed reads.
 
 namespace {
 
-// Longest run of characters that discarding the rest of a comment line consumes.
-constexpr std::size_t comment_skip_limit = 32535;
 
 // A number longer than this is not a number anybody wrote: it is consumed and refused.
 constexpr std::size_t longest_number = 1 << 20;
@@ -302,7 +281,7 @@ static_assert(std::size(exact_powers_of_ten) == largest_exact_power + 1);
 // once, correctly, so the value equals the one from_chars gives. Anything else (a number at the
 // end of the buffer, a long mantissa, a large exponent, a text that is no number) is left to the
 // general path below, and nothing has been consumed.
-bool SetupReader::extract_real_quickly(double& value) {
+bool TextReader::extract_real_quickly(double& value) {
   const char* const first = buffer_.get() + pos_;
   const char* const last = buffer_.get() + end_;
   const auto digit_at = [last](const char* q) {
@@ -351,7 +330,7 @@ bool SetupReader::extract_real_quickly(double& value) {
   return true;
 }
 
-bool SetupReader::extract_number(bool integer, double& real, long long& whole) {
+bool TextReader::extract_number(bool integer, double& real, long long& whole) {
   failed_text_.clear();
   std::string spill;  // the head of a number longer than the buffer
   std::size_t i = 0;  // characters of the number from pos_
@@ -419,7 +398,7 @@ bool SetupReader::extract_number(bool integer, double& real, long long& whole) {
   return ok;
 }
 
-std::string SetupReader::offending_word() {
+std::string TextReader::offending_word() {
   // The rest of the word is taken only as far as the report shows it: the program ends after
   // the report, and a source without white space (a device of zeros) would never end the word.
   std::string word = failed_text_;
@@ -432,15 +411,13 @@ std::string SetupReader::offending_word() {
   return word;
 }
 
-void SetupReader::report_not_number(const char* kind) {
-  const std::string word = offending_word();
-  std::cerr << "ERROR on line " << line_number << ": found string \"" << word << "\" instead of "
-            << kind << " number\n";
-  exit_program(1);
+void TextReader::report_not_number(const char* kind) {
+  quorix::fail("ERROR on line " + std::to_string(line_number) + ": found string \"" + offending_word() +
+       "\" instead of " + kind + " number\n");
 }
 
 template <typename T>
-T SetupReader::read_number(bool integer) {
+T TextReader::read_number(bool integer) {
   skip_whitespace();
   if (eof_) report_read_error();
   for (;;) {
@@ -455,19 +432,19 @@ T SetupReader::read_number(bool integer) {
     if (eof_) report_read_error();
     fail_ = false;
     if (!is_comment_char(peek())) report_not_number(integer ? "integer" : "real");
-    ignore_line(comment_skip_limit);
+    ignore_line(line_skip_limit);
     ++line_number;
     skip_whitespace();
   }
 }
 
-int SetupReader::read_int() { return read_number<int>(true); }
+int TextReader::read_int() { return read_number<int>(true); }
 
-long SetupReader::read_long() { return read_number<long>(true); }
+long TextReader::read_long() { return read_number<long>(true); }
 
-template double SetupReader::read_number<double>(bool integer);
+template double TextReader::read_number<double>(bool integer);
 
-void SetupReader::read_word(std::string& word, std::size_t keep) {
+void TextReader::read_word(std::string& word, std::size_t keep) {
   if (eof_) report_read_error();
   for (;;) {
     skip_whitespace();
@@ -483,24 +460,24 @@ void SetupReader::read_word(std::string& word, std::size_t keep) {
       if (word_ended) break;
     } while (refill());
     if (!is_comment_char(static_cast<unsigned char>(word[0]))) return;
-    ignore_line(comment_skip_limit);
+    ignore_line(line_skip_limit);
     ++line_number;
   }
 }
 
-char SetupReader::read_char() {
+char TextReader::read_char() {
   if (eof_) report_read_error();
   for (;;) {
     skip_whitespace();
     const int c = get();
     if (c < 0) report_read_error();
     if (!is_comment_char(c)) return static_cast<char>(c);
-    ignore_line(comment_skip_limit);
+    ignore_line(line_skip_limit);
     ++line_number;
   }
 }
 
-int SetupReader::read_string(std::string& text, int capacity) {
+int TextReader::read_string(std::string& text, int capacity) {
   const std::size_t limit = capacity > 1 ? static_cast<std::size_t>(capacity - 1) : 0;
   const char first = read_char();
   if (first != '"') {
@@ -524,7 +501,7 @@ int SetupReader::read_string(std::string& text, int capacity) {
   }
 }
 
-std::string SetupReader::read_rest_of_line(std::size_t keep) {
+std::string TextReader::read_rest_of_line(std::size_t keep) {
   std::string text;
   bool cut = false;
   for (;;) {
@@ -541,7 +518,7 @@ std::string SetupReader::read_rest_of_line(std::size_t keep) {
   return text;
 }
 
-std::string SetupReader::read_line_start(std::size_t keep) {
+std::string TextReader::read_line_start(std::size_t keep) {
   std::string text;
   while (text.size() < keep) {
     const int c = peek();

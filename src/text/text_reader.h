@@ -1,6 +1,6 @@
-// The line-counted text reader through which the setup file and then the data file are read:
-// sources (file, standard input, a command, gzip), line and comment primitives, typed reads, and
-// the fatal reports that name the line.
+// The line-counted text reader through which the setup file and the data file are read: sources
+// (file, standard input, a command, gzip), line and comment primitives, typed reads, and the
+// failures that name the line.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +21,12 @@ constexpr bool is_comment_char(int c) { return c == '#' || c == '!' || c == '%';
 
 /// The reader. It keeps flags like a stream's: `eof` once a read met the end of the data, `fail`
 /// once an extraction failed or a line was skipped past the end.
-class SetupReader {
+class TextReader {
  public:
-  SetupReader();
-  ~SetupReader();
-  SetupReader(const SetupReader&) = delete;
-  SetupReader& operator=(const SetupReader&) = delete;
+  TextReader();
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
   /// Number of the line on which the next unread character lies; 1 after opening. 64 bits, so
   /// that no file is long enough to make it overflow.
@@ -35,8 +35,8 @@ class SetupReader {
   // --- Sources ---
 
   /// Attaches the reader to a source: "-" standard input, "<command" the output of a command, a
-  /// name ending in ".gz" through gzip, otherwise a file. Ends the program with a report when the
-  /// source cannot be opened.
+  /// name ending in ".gz" through gzip, otherwise a file. Throws a `Failure` when the source cannot
+  /// be opened.
   void open(const std::string& name);
   /// Attaches the reader to a text in memory (tests and fuzzing).
   void open_text(std::string text);
@@ -100,7 +100,7 @@ class SetupReader {
   /// Skips white space, blank lines and whole comment lines.
   void skip_comment_lines();
 
-  // --- Reports (each ends the program with exit code 1) ---
+  // --- Reports (each throws a `Failure` with exit code 1) ---
 
   /// "There is an ERROR on line N !"
   [[noreturn]] void report_read_error();
@@ -191,11 +191,5 @@ class SetupReader {
   bool fail_ = false;
   std::string failed_text_;
 };
-
-/// The one instance.
-extern SetupReader setup_reader;
-
-/// "NOT ENOUGH MEMORY!" on the error stream, then exit code 1.
-[[noreturn]] void report_out_of_memory();
 
 }  // namespace quorix
