@@ -9,33 +9,59 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/option_values.h"
 #include "app/run.h"
-#include "render/layout.h"
-#include "render/document_writer.h"
 
 namespace quorix::test {
 
-void reset_globals() { reset_run_state(); }
-
 DocumentCapture::DocumentCapture() : text_(std::make_shared<std::string>()) {
-  ps_out.attach(std::make_unique<StringSink>(text_), OutputKind::file);
-}
-
-DocumentCapture::~DocumentCapture() {
-  ps_out.flush();
-  ps_out.opened = false;
+  writer_.attach(std::make_unique<StringSink>(text_), OutputKind::file);
 }
 
 const std::string& DocumentCapture::text() {
-  ps_out.flush();
+  writer_.flush();
   return *text_;
 }
 
-void derive_default_layout() {
-  std::string paper = "a4l";
-  parse_paper(paper);
-  derive_layout();
+namespace {
+
+InProcessRun finish_run(Run& run) {
+  InProcessRun result;
+  try {
+    result.written = run.execute();
+  } catch (const Failure& failure) {
+    result.failed = true;
+    result.failure = failure;
+  }
+  return result;
+}
+
+}  // namespace
+
+InProcessRun run_in_process(const Config& config, const std::string& data) {
+  auto document = std::make_shared<std::string>();
+  InProcessRun result;
+  {
+    Run run(config.command_line.empty() ? ArgumentList{"quorix", "-i", "data"}
+                                        : config.command_line);
+    run.use_config(config);
+    run.read_data_from_text(data);
+    run.send_document_to(std::make_unique<StringSink>(document));
+    result = finish_run(run);
+  }
+  result.document = *document;
+  return result;
+}
+
+InProcessRun run_arguments_in_process(const std::vector<std::string>& args) {
+  auto document = std::make_shared<std::string>();
+  InProcessRun result;
+  {
+    Run run(args);
+    run.send_document_to(std::make_unique<StringSink>(document));
+    result = finish_run(run);
+  }
+  result.document = *document;
+  return result;
 }
 
 std::string make_temp_folder() {

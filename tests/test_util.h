@@ -1,29 +1,61 @@
-// Helpers shared by the tests: clean global state, temporary folders, running the program.
+// Helpers shared by the tests: documents in memory, whole runs in the process, temporary
+// folders, running the program.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "config/config.h"
+#include "render/document_writer.h"
+#include "util/failure.h"
+
 namespace quorix::test {
 
-/// Puts every process-wide record back to the state a run starts from.
-void reset_globals();
-
-/// Sends the document into a string while it lives.
+/// A document writer whose document goes into a string.
 class DocumentCapture {
  public:
   DocumentCapture();
-  ~DocumentCapture();
+  /// The writer to draw with.
+  DocumentWriter& writer() { return writer_; }
   /// Everything written to the document so far.
   const std::string& text();
 
  private:
   std::shared_ptr<std::string> text_;
+  DocumentWriter writer_;
 };
 
-/// Applies the paper a run applies when none was chosen (A4 landscape) and derives the layout.
-void derive_default_layout();
+/// What a run inside the test process left: its document, whether it succeeded, and the
+/// failure that ended it if one did.
+struct InProcessRun {
+  std::string document;
+  bool written = false;
+  bool failed = false;
+  Failure failure;
+};
+
+/// Runs `config` (settled, as after the options) over the data `data` in memory, the document
+/// going into a string. The console streams keep what the run reports.
+InProcessRun run_in_process(const Config& config, const std::string& data);
+
+/// Runs the command line `args` (element 0 the program's name) in the process, with the
+/// document going into a string; the data file named must exist.
+InProcessRun run_arguments_in_process(const std::vector<std::string>& args);
+
+/// The failure that `body` throws; a test failure when it throws none.
+template <typename Body>
+Failure failure_of(Body body) {
+  try {
+    body();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no failure was raised";
+  return {};
+}
 
 /// A new empty folder under the system's temporary folder.
 std::string make_temp_folder();
