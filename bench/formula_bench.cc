@@ -31,7 +31,8 @@ class Columns {
 
 void evaluate_text(benchmark::State& state, const std::string& text) {
   Columns columns;
-  for (auto _ : state) benchmark::DoNotOptimize(evaluate_formula(&text, columns.next()));
+  FormulaRandom random;
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate_formula(&text, columns.next(), random));
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -39,7 +40,8 @@ void evaluate_compiled(benchmark::State& state, const std::string& text) {
   const ColumnFormula formula(text);
   if (!formula.is_compiled()) state.SkipWithError("the formula did not compile");
   Columns columns;
-  for (auto _ : state) benchmark::DoNotOptimize(formula.evaluate(columns.next()));
+  FormulaRandom random;
+  for (auto _ : state) benchmark::DoNotOptimize(formula.evaluate(columns.next(), random));
   state.SetItemsProcessed(state.iterations());
 }
 

@@ -8,7 +8,7 @@
 
 #include "config/column_sources.h"
 #include "input/point_reader.h"
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 
 namespace quorix {
 namespace {
@@ -33,7 +33,7 @@ const std::string& instrument_text() {
 
 /// Reads every real of the text with read_double, starting again at its end.
 void read_reals(benchmark::State& state) {
-  SetupReader reader;
+  TextReader reader;
   const std::string& text = instrument_text();
   reader.open_text(text);
   for (auto _ : state) {
@@ -51,9 +51,11 @@ BENCHMARK(read_reals);
 
 /// Reads points with read_point as the scan reader does, with the given z source.
 void read_points(benchmark::State& state, const char* z_source) {
-  column_spec = ColumnSpec{};
-  set_column_source(z_source, 3);
-  SetupReader reader;
+  ColumnSpec columns;
+  set_column_source(columns, z_source, 3);
+  FormulaRandom random;
+  PointReader points(columns, 1, random);
+  TextReader reader;
   const std::string& text = instrument_text();
   reader.open_text(text);
   double x = 0, y = 0, z = 0;
@@ -64,13 +66,12 @@ void read_points(benchmark::State& state, const char* z_source) {
       reader.open_text(text);
       state.ResumeTiming();
     }
-    column_spec.point_countdown = 1;
-    benchmark::DoNotOptimize(read_point(x, y, z, reader, true));
+    points.restart_thinning();
+    benchmark::DoNotOptimize(points.read(reader, x, y, z, true));
     benchmark::DoNotOptimize(z);
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()) / lines);
-  column_spec = ColumnSpec{};
 }
 BENCHMARK_CAPTURE(read_points, columns, "z");
 BENCHMARK_CAPTURE(read_points, z_formula, "sqrt(abs($3))*2");
