@@ -9,10 +9,12 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "input/autoscale.h"
 #include "config/option_scanner.h"
 #include "config/config.h"
+#include "formula/function_table.h"
 #include "fuzz_support.h"
 
 using namespace quorix;
@@ -45,18 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     data = line_end == std::string_view::npos ? std::string_view() : input.substr(line_end + 1);
   }
   fuzz::run_input([&] {
-    ArgumentList& args = settings.command_line;
+    Config config;
+    ArgumentList& args = config.command_line;
     args = {"quorix"};
     for (std::string& word : fuzz::split(options, ' '))
       if (!word.empty()) args.push_back(std::move(word));
-    reset_option_scanner(1);
-    scan_options({});
-    if (settings.autoscale.any()) {
+    scan_options(config, {}, 1);
+    if (config.autoscale.any()) {
+      // The pass reads this process's own copy of the data, never a file the options name.
       std::ofstream(autoscale_file, std::ios::binary | std::ios::trunc) << data;
-      settings.input_data_file = autoscale_file;
-      run_autoscale();
+      config.input_file = autoscale_file;
+      // (A run hands the generator on from this pass to the map; here the map starts afresh,
+      // which changes only what random() gives.)
+      FormulaRandom random;
+      const DataRanges ranges = run_autoscale(config, random);
+      config.range_x = ranges.x;
+      config.range_y = ranges.y;
+      config.range_z = ranges.z;
     }
-    fuzz::require_complete_document(fuzz::draw_document(std::string(data)));
+    fuzz::require_complete_document(fuzz::draw_document(std::move(config), std::string(data)));
   });
   return 0;
 }

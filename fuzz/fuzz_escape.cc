@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/option_values.h"
+#include "config/config.h"
 #include "fuzz_support.h"
 #include "render/layout.h"
 #include "render/ps_text.h"
@@ -73,11 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view show = (data[0] & 4) != 0 ? "RotateShow" : "show";
   const std::string_view text = fuzz::as_text(data + 1, size - 1);
   fuzz::run_input([&] {
-    std::string paper = "a4l";
-    parse_paper(paper);
-    derive_layout();
-    const EscapedText escaped = escape_ps_text(nominal, text, show);
-    check_strings(text, escaped, show, font_size(nominal));
+    const Layout layout = derive_layout(Config{});  // A4 landscape, the default graph
+    const int font_size = layout.font_size(nominal);
+    const EscapedText escaped = escape_ps_text(font_size, text, show);
+    check_strings(text, escaped, show, font_size);
   });
   return 0;
 }

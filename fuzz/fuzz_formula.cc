@@ -64,17 +64,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     prepare_formula(text);
     const std::span<const double> columns(values);
 
-    seed_formula_random(1);
-    const double read = evaluate_formula(&text, columns);
-    const int read_error = formula_error;
+    // Each evaluation draws from a generator of its own, both starting from the same seed.
+    FormulaRandom read_random;
+    const FormulaValue read_value = evaluate_formula(&text, columns, read_random);
+    const double read = read_value.value;
+    const int read_error = read_value.error;
 
     const ColumnFormula formula(text);
-    seed_formula_random(1);
-    const double compiled = formula.evaluate(columns);
-    if (formula_error != read_error)
-      mismatch("error codes differ", text, read_error, formula_error);
+    FormulaRandom compiled_random;
+    const FormulaValue compiled_value = formula.evaluate(columns, compiled_random);
+    const double compiled = compiled_value.value;
+    if (compiled_value.error != read_error)
+      mismatch("error codes differ", text, read_error, compiled_value.error);
     if (!same(read, compiled)) mismatch("values differ", text, read, compiled);
     if (formula.is_compiled() && read_error != 0) mismatch("compiled with an error", text, read, 0);
+    // The compiled form calls random() and srand() as the text does, in the same order: both
+    // generators end in the same state.
+    if (compiled_random.state != read_random.state)
+      mismatch("generators differ", text, read_random.state, compiled_random.state);
 
     // The analyses: a plain reference is that column; and the highest column named is enough to
     // evaluate the formula, since every column beyond the values given reads as 0.
@@ -87,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plain > 0 && highest != plain)
       mismatch("plain column not the highest", text, plain, highest);
     if (read_error == 0) {
-      seed_formula_random(1);
+      FormulaRandom fewer_random;
       const auto needed = columns.first(static_cast<std::size_t>(highest) + 1);
-      const double fewer = evaluate_formula(&text, needed);
+      const double fewer = evaluate_formula(&text, needed, fewer_random).value;
       if (!same(read, fewer)) mismatch("highest column too low", text, read, fewer);
     }
   });

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 
 using namespace quorix;
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(fuzz::as_text(data, size));
   fuzz::run_input([&] {
-    SetupReader& reader = setup_reader;
+    TextReader reader;
     reader.open_text(text);
     std::size_t at = 0;
     for (;;) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "config/option_scanner.h"
 #include "config/config.h"
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // The configured run is drawn over a small fixed data set (autoscale and files are left out).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::run_input([&] {
-    ArgumentList& args = settings.command_line;
+    Config config;
+    ArgumentList& args = config.command_line;
     args = {"quorix"};
     if (size > 0) {
       for (std::string& word : fuzz::split(fuzz::as_text(data, size), '\0'))
@@ -28,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool setup_named =
         args.size() > 1 && !args[1].empty() && args[1][0] != '-' && args[1][0] != '/';
-    reset_option_scanner(setup_named ? 2 : 1);
-    scan_options({});
-    if (!setup_named) require_input_file();
-    require_no_leftover();
-    fuzz::require_complete_document(fuzz::draw_document(fuzz::sample_data));
+    const int next_index = scan_options(config, {}, setup_named ? 2 : 1);
+    if (!setup_named) require_input_file(config);
+    require_no_leftover(config.command_line, next_index);
+    fuzz::require_complete_document(fuzz::draw_document(std::move(config), fuzz::sample_data));
   });
   return 0;
 }

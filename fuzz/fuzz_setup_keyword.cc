@@ -2,12 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "config/option_scanner.h"
 #include "config/config.h"
 #include "config/setup_keyword.h"
 #include "fuzz_support.h"
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 
 using namespace quorix;
 
@@ -20,13 +21,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // then drawn over a small fixed data set, so that odd values reach the layout, axes and legend.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::run_input([&] {
-    setup_reader.open_text(std::string(fuzz::as_text(data, size)));
-    read_keyword_setup();
-    setup_reader.close();
-    settings.command_line = {"quorix", "setup.qrx"};
-    reset_option_scanner(2);
-    scan_options({});
-    fuzz::require_complete_document(fuzz::draw_document(fuzz::sample_data));
+    Config config;
+    TextReader reader;
+    reader.open_text(std::string(fuzz::as_text(data, size)));
+    read_keyword_setup(reader, config);
+    reader.close();
+    config.command_line = {"quorix", "setup.qrx"};
+    scan_options(config, {}, 2);
+    fuzz::require_complete_document(fuzz::draw_document(std::move(config), fuzz::sample_data));
   });
   return 0;
 }

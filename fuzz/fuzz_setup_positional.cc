@@ -10,7 +10,7 @@
 #include "config/setup_file.h"
 #include "config/setup_positional.h"
 #include "fuzz_support.h"
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 
 using namespace quorix;
 
@@ -23,16 +23,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // before an empty command line, and the result is drawn over a small fixed data set.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::run_input([&] {
-    setup_reader.open_text(std::string(fuzz::as_text(data, size)));
+    Config config;
+    TextReader reader;
+    reader.open_text(std::string(fuzz::as_text(data, size)));
     std::string first;
-    setup_reader.read_word(first, setup_word_keep);
-    const ArgumentList extra_options = read_positional_setup("setup.qrx", std::move(first));
-    setup_reader.close();
-    settings.command_line = {"quorix", "setup.qrx"};
-    reset_option_scanner(2);
-    scan_options(extra_options);
-    require_no_leftover();
-    fuzz::require_complete_document(fuzz::draw_document(fuzz::sample_data));
+    reader.read_word(first, setup_word_keep);
+    const ArgumentList extra_options =
+        read_positional_setup(reader, config, "setup.qrx", std::move(first));
+    reader.close();
+    config.command_line = {"quorix", "setup.qrx"};
+    const int next_index = scan_options(config, extra_options, 2);
+    require_no_leftover(config.command_line, next_index);
+    fuzz::require_complete_document(fuzz::draw_document(std::move(config), fuzz::sample_data));
   });
   return 0;
 }

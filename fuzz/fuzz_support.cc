@@ -1,4 +1,4 @@
-// What the libFuzzer harnesses share: the throwing exit, clean records, the in-memory document.
+// What the libFuzzer harnesses share: the silenced console, the in-memory document and its check.
 #include "fuzz_support.h"
 
 #include <fcntl.h>
@@ -14,23 +14,8 @@
 #include <streambuf>
 #include <utility>
 
-#include "input/scan_reader.h"
-#include "config/option_values.h"
-#include "config/option_scanner.h"
 #include "app/run.h"
-#include "config/config.h"
-#include "config/column_sources.h"
-#include "formula/formula.h"
-#include "render/axes.h"
-#include "render/page_end.h"
-#include "render/color_map.h"
-#include "render/page_header.h"
-#include "render/layout.h"
-#include "render/map.h"
-#include "render/prolog.h"
 #include "render/document_writer.h"
-#include "input/text_reader.h"
-#include "platform/console.h"
 
 namespace quorix::fuzz {
 namespace {
@@ -43,8 +28,6 @@ class NullBuffer : public std::streambuf {
 };
 
 NullBuffer null_buffer;
-
-[[noreturn]] void throw_exit(int code) { throw FuzzExit{code}; }
 
 [[noreturn]] void finding(const char* what, const std::string& document) {
   const std::size_t tail = document.size() > 600 ? document.size() - 600 : 0;
@@ -83,7 +66,6 @@ const char* const sample_data =
     "0 10 10 4 -2\n2.5 10 8 3 -1\n5 10 6 2 0\n7.5 10 4 1 1\n10 10 2 0 2\n";
 
 void initialize() {
-  set_exit_handler(throw_exit);
   // QUORIX_FUZZ_TRACE keeps the reports and tells how each input ended, for replaying a case.
   if (std::getenv("QUORIX_FUZZ_TRACE") == nullptr) {
     std::cout.rdbuf(&null_buffer);
@@ -97,8 +79,6 @@ void initialize() {
   }
 }
 
-void reset_globals() { reset_run_state(); }
-
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> words;
   std::size_t start = 0;
@@ -110,24 +90,25 @@ std::vector<std::string> split(std::string_view text, char separator) {
   }
 }
 
-std::string draw_document(std::string data) {
-  settings.input_data_file = "data";
-  settings.output_ps_file.reset();
-  settings.wait_before_close = false;
-  if (!settings.paper_chosen) {
-    std::string paper = "a4l";
-    parse_paper(paper);
-  }
-  derive_layout();
-  allocate_buffers();
-  setup_reader.open_text(std::move(data));
+std::string draw_document(Config config, std::string data) {
+  // The data come from memory and the document goes into memory: whatever names the input gave
+  // are set aside. The data keep a name of their own for the run's report.
+  config.input_file = "data";
+  config.output_file.reset();
+  config.wait_before_close = false;
   auto document = std::make_shared<std::string>();
-  ps_out.attach(std::make_unique<StringSink>(document), OutputKind::file);
-  write_prolog();
-  if (write_page_header() == HeaderResult::map_follows)
-    draw_map();
-  else
-    close_map();
+  bool written = false;
+  {
+    // With a settled configuration the run reads neither a setup file nor its command line (the
+    // list given here is replaced by the configuration's own).
+    Run run(ArgumentList{"quorix", "-i", "data"});
+    run.use_config(std::move(config));
+    run.read_data_from_text(std::move(data));
+    run.send_document_to(std::make_unique<StringSink>(document));
+    written = run.execute();
+  }
+  // A document in memory cannot refuse a write.
+  if (!written) finding("the run reports a failed write", *document);
   return std::move(*document);
 }
 

@@ -1,5 +1,5 @@
-// What the libFuzzer harnesses share: fatal reports that end one input instead of the process,
-// clean global records for every input, and a document drawn into memory.
+// What the libFuzzer harnesses share: a failure that ends one input instead of the process, and a
+// whole run drawn into memory.
 #pragma once
 
 #include <cstddef>
@@ -10,35 +10,32 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config.h"
+#include "util/failure.h"
+
 namespace quorix::fuzz {
 
-/// Thrown by the exit handler in place of ending the process; `run_input` catches it.
-struct FuzzExit {
-  int code;  ///< The exit code the program would have ended with.
-};
-
-/// Prepares the process once: installs the throwing exit handler, silences the console streams
-/// (every input would otherwise print its reports) and gives up the controlling terminal, so that
-/// the map's key poll never touches a developer's terminal.
+/// Prepares the process once: silences the console streams (every input would otherwise print
+/// its reports) and gives up the controlling terminal, so that the map's key poll never touches a
+/// developer's terminal.
 void initialize();
 
-/// Puts every process-wide record back to the state a run starts from.
-void reset_globals();
-
-/// Runs `body` for one input between two resets. A fatal report inside it ends the input, not the
-/// process. Returns the exit code of a fatal report, or -1 when `body` returned normally.
+/// Runs `body` for one input. Every input builds the objects it needs inside `body`; a `Failure`
+/// thrown there ends the input, not the process (any other exception is left to the fuzzer as a
+/// finding). Returns the exit code of the failure, or -1 when `body` returned normally.
 template <typename Body>
 int run_input(Body body) {
-  reset_globals();
   int code = -1;
+  const bool trace = std::getenv("QUORIX_FUZZ_TRACE") != nullptr;
   try {
     body();
-  } catch (const FuzzExit& exit) {
-    code = exit.code;
+  } catch (const Failure& failure) {
+    code = failure.exit_code;
+    if (trace)
+      std::fprintf(stderr, "failure on %s: %s", failure.stream == ConsoleStream::out ? "out" : "err",
+                   failure.message.c_str());
   }
-  if (std::getenv("QUORIX_FUZZ_TRACE") != nullptr)
-    std::fprintf(stderr, "input ended with exit code %d\n", code);
-  reset_globals();
+  if (trace) std::fprintf(stderr, "input ended with exit code %d\n", code);
   return code;
 }
 
@@ -53,11 +50,12 @@ std::vector<std::string> split(std::string_view text, char separator);
 /// A small data file: two note lines, then four scans of five points with five columns each.
 extern const char* const sample_data;
 
-/// Draws the whole document as a run does after configuration (default paper, layout, buffers,
-/// prolog, header, map, closing), reading the data from `data` in memory and writing the document
-/// into a string, which it returns. Never reads or writes a file of the input's choosing: the data
-/// and output names of the settings are set aside first, and the autoscale pass is not run here.
-std::string draw_document(std::string data);
+/// Draws the whole document of a run settled with `config` (as after its options), reading the
+/// data from `data` in memory and writing the document into a string, which it returns. Never
+/// reads or writes a file of the input's choosing: the data and output names of `config` are set
+/// aside first, the run does not read a setup file or a command line, and no autoscale pass runs
+/// here. A failure of the run is thrown on.
+std::string draw_document(Config config, std::string data);
 
 /// Checks that `document` is whole: it ends as a complete page does. Aborts (a finding for the
 /// fuzzer) when it does not.
