@@ -15,13 +15,9 @@ PointReader::PointReader(const ColumnSpec& columns, int take_nth_point, FormulaR
       random_(random),
       values_(static_cast<std::size_t>(std::max(columns.columns_to_read, 1)) + 1, 0) {}
 
-// The value of one coordinate from its source; a formula that fails ends the run.
-double PointReader::value_of(const ColumnSource& source, std::span<const double> row,
-                             char letter) {
-  if (source.column > 0)
-    return static_cast<std::size_t>(source.column) < row.size() ? row[source.column] : 0;
-  if (source.column == 0 || !source.formula) return 0;
-  const FormulaValue result = source.formula->evaluate(row, random_);
+double PointReader::formula_value(const ColumnFormula& formula, std::span<const double> row,
+                                  char letter) {
+  const FormulaValue result = formula.evaluate(row, random_);
   if (result.error != 0)
     fail_on_out("Error (" + std::to_string(result.error) + ") in formula of " + letter +
                 " column.\n");
@@ -50,10 +46,18 @@ PointResult PointReader::read(TextReader& reader, double& x, double& y, double& 
       continue;
     }
 
+    // The value of one coordinate from its source: a column (the common case, kept inline), the
+    // constant 0 or a formula.
     const std::span<const double> row(values, static_cast<std::size_t>(columns) + 1);
-    x = value_of(columns_.x, row, 'X');
-    y = value_of(columns_.y, row, 'Y');
-    z = value_of(columns_.z, row, 'Z');
+    const auto value_of = [&](const ColumnSource& source, char letter) {
+      if (source.column > 0)
+        return static_cast<std::size_t>(source.column) < row.size() ? row[source.column] : 0.0;
+      if (source.column == 0 || !source.formula) return 0.0;
+      return formula_value(*source.formula, row, letter);
+    };
+    x = value_of(columns_.x, 'X');
+    y = value_of(columns_.y, 'Y');
+    z = value_of(columns_.z, 'Z');
     countdown_ = take_nth_point_;
     return PointResult::point;
   }

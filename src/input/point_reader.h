@@ -29,7 +29,8 @@ class PointReader {
   void restart_thinning() { countdown_ = 1; }
 
  private:
-  double value_of(const ColumnSource& source, std::span<const double> row, char letter);
+  /// The value of a formula source; a formula that fails ends the run.
+  double formula_value(const ColumnFormula& formula, std::span<const double> row, char letter);
 
   const ColumnSpec& columns_;
   int take_nth_point_;

@@ -48,6 +48,11 @@ void CompactGridMap::write_calling(double gray, std::string_view line, std::size
   out_ << line.substr(0, line.size() - cut) << "x\n";
 }
 
+bool CompactGridMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
+  return draw_quadrangles(prev, cur, gave_up,
+                          [this](const Quadrangle& q, double gray) { write_quadrangle(q, gray); });
+}
+
 void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, double gray) {
   CompactState& compact = state_;
   LineText line;

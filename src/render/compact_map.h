@@ -17,6 +17,8 @@ class CompactGridMap : public GridMap {
                  DocumentWriter& out)
       : GridMap(config, layout, colors, out) {}
 
+  bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
+
   /// Writes the quadrangle still held back, if any.
   void finish() override;
 
@@ -30,10 +32,9 @@ class CompactGridMap : public GridMap {
     std::string_view view() const { return {chars.data(), size}; }
   };
 
- protected:
-  void write_quadrangle(const Quadrangle& quadrangle, double gray) override;
-
  private:
+  /// Takes the next quadrangle with its gray value and writes what can be written.
+  void write_quadrangle(const Quadrangle& quadrangle, double gray);
   /// Writes a line cut before its last `cut` characters, followed by a call of x.
   void write_calling(double gray, std::string_view line, std::size_t cut);
 
