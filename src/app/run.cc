@@ -78,17 +78,39 @@ void Run::configure() {
   const ArgumentList& args = config_.command_line;
   ArgumentList extra_options;
   setup_given_ = !is_option_word(args[1]);
+  // Safe mode holds before the setup file is read: the setup file itself may be a command.
+  const bool safe = std::find(args.begin() + 1, args.end(), "--safe") != args.end();
+  if (setup_given_ && safe) refuse_command("setup file", args[1], names_input_command(args[1]));
   if (setup_given_) extra_options = read_setup_file(args[1], config_);
   const int next_index = scan_options(config_, extra_options, setup_given_ ? 2 : 1);
+  if (config_.safe) {
+    if (config_.input_file)
+      refuse_command("data source", *config_.input_file, names_input_command(*config_.input_file));
+    if (config_.output_file)
+      refuse_command("output", *config_.output_file, names_output_pipe(*config_.output_file));
+  }
 
   require_input_file(config_);
   if (config_.autoscale.any()) {
+    // The autoscale pass reads the whole data: an output that cannot be written is reported
+    // before that.
+    const std::optional<std::string>& output = config_.output_file;
+    if (output && *output != "-" && !names_output_pipe(*output) && !platform::can_write(*output))
+      fail("Cannot write file " + *output + " !\n");
     const DataRanges ranges = run_autoscale(config_, random_);
     config_.range_x = ranges.x;
     config_.range_y = ranges.y;
     config_.range_z = ranges.z;
   }
   require_no_leftover(config_.command_line, next_index);
+}
+
+// In safe mode a name that would run a command through the shell ends the run before anything
+// runs or is opened.
+void Run::refuse_command(const char* what, const std::string& name, bool is_command) const {
+  if (is_command)
+    fail(std::string("Refused in safe mode (--safe): the ") + what + " " + name +
+         " would run a command\n");
 }
 
 // Writing the document over a file the run reads would destroy it: the data file, which the
@@ -153,7 +175,7 @@ bool Run::execute() {
     write_clip_path(out_, config_, *layout_);
     draw_map_from(scans);
   }
-  close_map(scans);
+  close_map(scans, true);
   return !out_.failed();
 }
 
@@ -219,7 +241,7 @@ void Run::draw_map_from(ScanReader& scans) {
   } catch (const std::bad_alloc&) {
     // A scan too long for the memory: the document is completed with what was drawn.
     std::cerr << "Not enough memory, sorry.\n";
-    close_map(scans);
+    close_map(scans, false);
     throw Failure{""};
   }
 
@@ -228,7 +250,7 @@ void Run::draw_map_from(ScanReader& scans) {
   map->finish();
 }
 
-void Run::close_map(const ScanReader& scans) {
+void Run::close_map(const ScanReader& scans, bool complete) {
   // The console gets its mode back first: the closing may wait for ENTER on it.
   platform::keys::close();
   write_map_end(out_, config_, *layout_, *colors_);
@@ -249,6 +271,8 @@ void Run::close_map(const ScanReader& scans) {
       write_showpage(out_);
     }
     out_.close();
+    // A file written beside its target replaces it now, before any wait at the console.
+    if (complete) out_.commit();
   }
 
   if (config_.wait_before_close) {

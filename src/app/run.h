@@ -46,7 +46,9 @@ class Run {
   void refuse_output_over_inputs(const std::string* setup_file) const;
   void open_document();
   void draw_map_from(ScanReader& scans);
-  void close_map(const ScanReader& scans);
+  /// Completes and closes the document; a `complete` document replaces its target file.
+  void close_map(const ScanReader& scans, bool complete);
+  void refuse_command(const char* what, const std::string& name, bool is_command) const;
 
   Config config_;
   FormulaRandom random_;  ///< Shared by the autoscale pass, the map and the gray formula.

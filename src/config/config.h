@@ -146,6 +146,7 @@ struct Config {
 
   // Run control.
   bool wait_before_close = false;
+  bool safe = false;  ///< Commands named as data source or destination are refused.
   ArgumentList command_line;  ///< The program's arguments, element 0 its name.
 
   /// The paper in force: the chosen one, or A4 landscape.

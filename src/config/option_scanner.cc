@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "config/long_options.h"
 #include "config/option_values.h"
 #include "config/usage.h"
 #include "util/failure.h"
@@ -213,6 +214,12 @@ static_assert(option_table_matches(), "every option letter needs exactly its han
 void option_loop(Config& config, OptionScanner& scanner, const ArgumentList& list) {
   OptionContext context{config, scanner, list};
   while (list.size() > 1) {
+    const int index = scanner.next_index;
+    if (scanner.position.empty() && index >= 0 && static_cast<std::size_t>(index) < list.size() &&
+        is_long_option_word(list[static_cast<std::size_t>(index)])) {
+      apply_long_option(config, list, scanner.next_index);
+      continue;
+    }
     const int letter = scanner.next(list, option_string);
     if (letter == OptionScanner::end) return;
     if (letter == OptionScanner::reported) throw Failure{scanner.report, ConsoleStream::out};

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <random>
 
 extern char** environ;
 
@@ -117,6 +120,72 @@ bool same_regular_file(const std::string& first, const std::string& second) {
 
 void remove_file(const std::string& name) { unlink(name.c_str()); }
 
+FileKind kind_of(const std::string& name) {
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0) return FileKind::missing;
+  if (S_ISREG(info.st_mode)) return FileKind::regular;
+  if (S_ISDIR(info.st_mode)) return FileKind::directory;
+  return FileKind::other;
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::optional<std::string> follow_links(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    path = target[0] == '/' ? target : folder_of(path) + "/" + target;
+  }
+  return std::nullopt;
+}
+
+bool can_write(const std::string& name) {
+  if (access(name.c_str(), F_OK) == 0) return access(name.c_str(), W_OK) == 0;
+  return access(folder_of(name).c_str(), W_OK | X_OK) == 0;
+}
+
+int create_new_file(const std::string& name) {
+  int fd;
+  do {
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool sync_file(int fd) {
+  int result;
+  do {
+    result = fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  // A descriptor that cannot be synchronised (a pipe, some devices) has nothing to make durable.
+  return result == 0 || errno == EINVAL || errno == EROFS;
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string unique_word() {
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  std::string word(6, ' ');
+  for (char& c : word) c = letters[pick(device)];
+  return word;
+}
+
+int duplicate_fd(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
 void close_fd(int fd) {
   if (fd > 2) close(fd);
 }
@@ -148,7 +217,23 @@ long long clock_ticks() {
   return static_cast<long long>(now.tv_sec) * 100 + now.tv_nsec / 10'000'000;
 }
 
-void ignore_broken_pipe() { signal(SIGPIPE, SIG_IGN); }
+void ignore_write_signals() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+namespace {
+
+// The file to remove when a signal ends the process (a document not yet complete). The signal
+// handler reads it, so it is a plain buffer, armed only while it holds a whole path.
+char removal_path[PATH_MAX + 1];
+volatile sig_atomic_t removal_armed = 0;
+
+void remove_armed_file() {
+  if (removal_armed != 0) unlink(removal_path);
+}
+
+}  // namespace
 
 namespace keys {
 namespace {
@@ -186,9 +271,11 @@ void set_handler(int number, void (*handler)(int)) {
   sigaction(number, &action, nullptr);
 }
 
-// Restores the terminal, then lets the signal do what it would have done.
+// Restores the terminal and removes an incomplete document, then lets the signal do what it
+// would have done.
 void on_signal(int number) {
   restore_mode();
+  remove_armed_file();
   signal(number, SIG_DFL);
   raise(number);
 }
@@ -234,6 +321,9 @@ void install_handlers() {
 }
 
 }  // namespace
+
+// The handlers for the ending signals, installed once when a terminal mode or a file needs them.
+void install_signal_handlers() { install_handlers(); }
 
 bool open() {
   if (terminal_fd >= 0) return true;
@@ -304,4 +394,15 @@ void close() {
 }
 
 }  // namespace keys
+
+void remove_on_termination(const std::string& path) {
+  removal_armed = 0;
+  if (path.size() > PATH_MAX) return;
+  std::memcpy(removal_path, path.c_str(), path.size() + 1);
+  keys::install_signal_handlers();
+  removal_armed = 1;
+}
+
+void keep_on_termination() { removal_armed = 0; }
+
 }  // namespace quorix::platform

@@ -54,6 +54,48 @@ bool same_regular_file(const std::string& first, const std::string& second);
 /// Removes a file; nothing happens when it cannot be removed.
 void remove_file(const std::string& name);
 
+/// What a name refers to.
+enum class FileKind { missing, regular, directory, other };
+
+/// The kind of the file `name` refers to (through symbolic links).
+FileKind kind_of(const std::string& name);
+
+/// The path a chain of symbolic links starting at `name` ends in (the link's target, resolved
+/// relative to the link's folder, and so on); `name` itself when it is no link. The end need not
+/// exist. Nothing when the chain is too long or a link cannot be read.
+std::optional<std::string> follow_links(const std::string& name);
+
+/// The folder part of a path ("." for a bare name).
+std::string folder_of(const std::string& path);
+
+/// Whether a new file could be created in the folder of `name`, and `name` itself written when it
+/// exists.
+bool can_write(const std::string& name);
+
+/// Creates a new file that did not exist (O_EXCL), with the mode an ordinary new file gets from
+/// the umask; -1 when that fails, with `errno` saying why.
+int create_new_file(const std::string& name);
+
+/// Makes the data written through `fd` durable; false when the system reports an error.
+bool sync_file(int fd);
+
+/// Renames `from` to `to`, replacing `to` at once; false when that fails.
+bool rename_file(const std::string& from, const std::string& to);
+
+/// A different unpredictable word of six letters and digits at every call.
+std::string unique_word();
+
+/// Until `keep_on_termination`, the file `path` is removed when SIGINT, SIGTERM, SIGHUP or
+/// SIGQUIT ends the process (the terminal mode is restored then too, and the signal ends the
+/// process as it would have).
+void remove_on_termination(const std::string& path);
+
+/// Forgets the file of `remove_on_termination`.
+void keep_on_termination();
+
+/// A second descriptor of the same open file; -1 when that fails.
+int duplicate_fd(int fd);
+
 /// Closes a descriptor we own, ignoring the standard ones.
 void close_fd(int fd);
 
@@ -66,9 +108,9 @@ bool write_all(int fd, const char* data, std::size_t size);
 /// A steady clock in ticks of 1/100 s.
 long long clock_ticks();
 
-/// Makes a write into a pipe whose reader has gone fail with an error instead of ending the
-/// process.
-void ignore_broken_pipe();
+/// Makes a write into a pipe whose reader has gone, or beyond the file-size limit, fail with an
+/// error instead of ending the process.
+void ignore_write_signals();
 
 /// Key input from the controlling terminal (never from standard input, which may carry the data).
 /// While open, the terminal is in a mode without line editing and echo; the previous mode comes

@@ -1,6 +1,7 @@
 // Opening, flushing and closing the document's destination, and the write-failure policy.
 #include "render/document_writer.h"
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -52,9 +53,11 @@ class ChildSink : public ByteSink {
 DocumentWriter::DocumentWriter() : buffer_(new char[buffer_size]) {}
 
 // A document given up early (a failure ends the run) is still ended, so that a pipe or gzip sees
-// the end of its input and is waited for.
+// the end of its input and is waited for; a file written beside its target is removed.
 DocumentWriter::~DocumentWriter() {
   if (opened_) close();
+  discard_temporary();
+  if (sync_fd_ >= 0) platform::close_fd(sync_fd_);
 }
 
 void DocumentWriter::attach(std::unique_ptr<ByteSink> sink, OutputKind chosen) {
@@ -65,8 +68,40 @@ void DocumentWriter::attach(std::unique_ptr<ByteSink> sink, OutputKind chosen) {
   used_ = 0;
 }
 
+int DocumentWriter::create_file(const std::string& name) {
+  // A regular file, or a new one, is written as a new file beside its target (beside the file a
+  // symbolic link leads to) and renamed over the target once it is complete: a run that fails or
+  // is ended by a signal leaves the target as it was. Devices and FIFOs are written directly.
+  const std::optional<std::string> target = platform::follow_links(name);
+  const platform::FileKind kind =
+      target ? platform::kind_of(*target) : platform::FileKind::other;
+  if (!target || (kind != platform::FileKind::missing && kind != platform::FileKind::regular))
+    return platform::create_for_writing(name);
+  if (!platform::can_write(*target)) return -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = *target + ".quorix-partial-" + platform::unique_word();
+    const int fd = platform::create_new_file(temporary);
+    if (fd >= 0) {
+      platform::remove_on_termination(temporary);
+      temporary_ = std::move(temporary);
+      target_ = *target;
+      sync_fd_ = platform::duplicate_fd(fd);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+void DocumentWriter::discard_temporary() {
+  if (temporary_.empty()) return;
+  platform::remove_file(temporary_);
+  platform::keep_on_termination();
+  temporary_.clear();
+}
+
 void DocumentWriter::open(const std::optional<std::string>& name) {
-  platform::ignore_broken_pipe();
+  platform::ignore_write_signals();
   if (!name || *name == "-") {
     attach(std::make_unique<FdSink>(1, false), OutputKind::standard);
   } else if (names_output_pipe(*name)) {
@@ -80,17 +115,21 @@ void DocumentWriter::open(const std::optional<std::string>& name) {
     if (!platform::pipes_available())
       fail_to_open("Cannot .gz output --- pipes are not available on your system!\n");
     // gzip compresses into a file we open ourselves, so the name never passes through a shell.
-    const int fd = platform::create_for_writing(*name);
+    const int fd = create_file(*name);
     if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
     auto child = platform::start_writing({"gzip", "-c"}, fd);
     platform::close_fd(fd);
     if (!child) {
-      platform::remove_file(*name);  // nothing will be written into it
+      // Nothing will be written into the file.
+      if (temporary_.empty())
+        platform::remove_file(*name);
+      else
+        discard_temporary();
       fail_to_open("Cannot open gzip for output\n");
     }
     attach(std::make_unique<ChildSink>(*child), OutputKind::gzip);
   } else {
-    const int fd = platform::create_for_writing(*name);
+    const int fd = create_file(*name);
     if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
     attach(std::make_unique<FdSink>(fd, true), OutputKind::file);
   }
@@ -128,10 +167,33 @@ bool DocumentWriter::close() {
   bool ok = !failed_;
   if (sink_ != nullptr && !sink_->close()) ok = false;
   sink_.reset();
+  if (sync_fd_ >= 0) {
+    // Written beside the target: durable before it may replace the target.
+    if (ok && !platform::sync_file(sync_fd_)) ok = false;
+    platform::close_fd(sync_fd_);
+    sync_fd_ = -1;
+  }
   opened_ = false;
   if (!ok && !reported) std::cerr << "Problem writing to output file.\n";
   if (!ok) failed_ = true;
   return ok;
+}
+
+bool DocumentWriter::commit() {
+  if (temporary_.empty()) return !failed_;
+  if (failed_ || opened_) {
+    discard_temporary();
+    return false;
+  }
+  if (!platform::rename_file(temporary_, target_)) {
+    std::cerr << "Cannot write file " << target_ << " !\n";
+    discard_temporary();
+    failed_ = true;
+    return false;
+  }
+  platform::keep_on_termination();
+  temporary_.clear();
+  return true;
 }
 
 }  // namespace quorix

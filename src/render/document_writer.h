@@ -57,8 +57,9 @@ class DocumentWriter {
   DocumentWriter& operator=(const DocumentWriter&) = delete;
 
   /// Opens the destination named `name`: absent or "-" standard output, "|command" a pipe into
-  /// the command, a name ending in ".gz" a file written through gzip, else a file. Throws a
-  /// `Failure` when the destination cannot be opened.
+  /// the command, a name ending in ".gz" a file written through gzip, else a file. A file is
+  /// written beside its target and replaces it only at `commit`. Throws a `Failure` when the
+  /// destination cannot be opened.
   void open(const std::optional<std::string>& name);
 
   /// Sends the document into `sink` (used by `open`, and by tests).
@@ -127,6 +128,11 @@ class DocumentWriter {
   /// failed, or when ending it failed; a report is written for a failure not reported before.
   bool close();
 
+  /// After a successful `close`: a file written beside its target replaces the target. False,
+  /// after a report, when that fails; a document that failed is removed instead. Without a
+  /// commit the file written beside the target is removed when the writer goes out of scope.
+  bool commit();
+
   /// Whether the destination is open.
   bool is_open() const { return opened_; }
   /// How the destination was chosen.
@@ -136,6 +142,11 @@ class DocumentWriter {
   static constexpr std::size_t buffer_size = 1 << 16;
 
   std::size_t free_space() const { return buffer_size - used_; }
+  /// Creates the file for the document named `name`: a new file beside the target for a regular
+  /// or missing target, else the named file itself. -1 when that fails.
+  int create_file(const std::string& name);
+  /// Removes the file written beside the target, if any.
+  void discard_temporary();
   void reserve(std::size_t size) {
     if (size > free_space()) flush();
   }
@@ -150,6 +161,9 @@ class DocumentWriter {
   bool opened_ = false;
   OutputKind kind_ = OutputKind::standard;
   int write_problems_ = 0;  ///< Failed writes counted by `check_output`; never reset.
+  std::string temporary_;   ///< The file written beside the target; empty when none.
+  std::string target_;      ///< The file it replaces.
+  int sync_fd_ = -1;        ///< Our descriptor of the temporary file, for making it durable.
 };
 
 /// Text written into room that `DocumentWriter::claim` gave; the caller claims enough for all its pieces

@@ -3,6 +3,7 @@
 against what was recorded.
 
     golden.py record BINARY     writes expected/ anew
+    golden.py record BINARY CASE...  records the named cases anew (for a change that was meant)
     golden.py check BINARY      compares with expected/, prints a diff per failing case
 
 Each case runs in a fresh folder holding only its fixtures, with stdin from its input file or
@@ -185,9 +186,11 @@ def same_tree(a, b):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("record", "check"):
-        print(f"usage: {sys.argv[0]} record|check BINARY", file=sys.stderr)
+    if len(sys.argv) < 3 or sys.argv[1] not in ("record", "check") or (
+            sys.argv[1] == "check" and len(sys.argv) != 3):
+        print(f"usage: {sys.argv[0]} record BINARY [CASE...] | check BINARY", file=sys.stderr)
         return 2
+    only = set(sys.argv[3:])
     mode, binary = sys.argv[1], os.path.abspath(sys.argv[2])
     if not os.path.isfile(binary) or not os.access(binary, os.X_OK):
         print(f"not an executable: {binary}", file=sys.stderr)
@@ -196,12 +199,20 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quorix-golden.") as scratch:
         gzip_shim(scratch)
         if mode == "record":
-            shutil.rmtree(EXPECTED, ignore_errors=True)
+            unknown = only - {case[0] for case in cases}
+            if unknown:
+                print(f"no such case: {' '.join(sorted(unknown))}", file=sys.stderr)
+                return 2
+            if not only:
+                shutil.rmtree(EXPECTED, ignore_errors=True)
             for case in cases:
+                if only and case[0] not in only:
+                    continue
+                shutil.rmtree(os.path.join(EXPECTED, case[0]), ignore_errors=True)
                 capture(binary, case, scratch, os.path.join(EXPECTED, case[0]))
             size = sum(os.path.getsize(os.path.join(r, n))
                        for r, _, ns in os.walk(EXPECTED) for n in ns)
-            print(f"{len(cases)} cases recorded, {size} bytes in {EXPECTED}")
+            print(f"{len(only) or len(cases)} cases recorded, {size} bytes in {EXPECTED}")
             return 0
 
         passed = failed = 0
