@@ -1,5 +1,6 @@
 # The two commands of the quick start, and the benchmarks.
 #   make demo   builds quorix and draws the shipped example into demo.ps
+#   make deps   installs what the build, the tests and the program need (Debian)
 #   make test   installs what the tests need, builds, and runs every test, normally and under
 #               AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench  runs the whole-program benchmark and the Google Benchmark cases
@@ -34,18 +35,31 @@ demo: build
 	$(BUILD)/quorix examples/demo.qrx
 	@echo "demo.ps written"
 
-# Ghostscript renders every document the end-to-end tests produce; clang builds the fuzz harnesses.
+# Everything on a Debian machine: the toolchain (with ninja, which the build uses when it is
+# there), GoogleTest, Google Benchmark, zlib, gzip (the program reads and writes .gz through it),
+# Ghostscript (the end-to-end tests render every document), and clang with libFuzzer for the fuzz
+# harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on Debian 12). Only what
+# is missing is installed, after a single update of the package lists; tools are looked for as
+# commands (command:package), libraries as installed packages.
+DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript
+DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev
+
 deps:
-	@command -v gs >/dev/null 2>&1 || { \
-	  echo "Installing Ghostscript for the rendering tests"; \
-	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq ghostscript >/dev/null; }
-	@command -v gzip >/dev/null 2>&1 || $(SUDO) apt-get install -y -qq gzip >/dev/null
-	@echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
-	  | clang++ -x c++ -fsanitize=fuzzer - -o /dev/null >/dev/null 2>&1 || { \
-	  echo "Installing clang with libFuzzer for the fuzz harnesses"; \
-	  $(SUDO) apt-get update -qq; \
-	  $(SUDO) apt-get install -y -qq clang libclang-rt-14-dev >/dev/null 2>&1 || \
-	  $(SUDO) apt-get install -y -qq clang libclang-rt-dev >/dev/null; }
+	@missing=""; \
+	for pair in $(DEPS_TOOLS); do \
+	  command -v $${pair%%:*} >/dev/null 2>&1 || missing="$$missing $${pair#*:}"; \
+	done; \
+	for pkg in $(DEPS_LIBS); do \
+	  dpkg-query -W -f='$${Status}' $$pkg 2>/dev/null | grep -q ' installed$$' || \
+	    missing="$$missing $$pkg"; \
+	done; \
+	echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+	  | clang++ -x c++ -fsanitize=fuzzer - -o /dev/null >/dev/null 2>&1 || \
+	  missing="$$missing clang libclang-rt-dev"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq $$missing >/dev/null; \
+	fi
 
 unit-tests: build
 	cd $(BUILD) && QUORIX_REQUIRE_GS=1 ./quorix_tests --gtest_brief=1
