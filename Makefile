@@ -1,8 +1,9 @@
 # The two commands of the quick start, and the benchmarks.
-#   make demo   builds quorix and draws the shipped example into demo.ps
+#   make demo   builds the program alone and draws the shipped example into demo.ps
 #   make deps   installs what the build, the tests and the program need (Debian)
-#   make test   installs what the tests need, builds, and runs every test, normally and under
-#               AddressSanitizer + UndefinedBehaviorSanitizer
+#   make test   installs what the tests need, builds with warnings as errors, and runs every test,
+#               normally and under AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz
+#               harness for a short while
 #   make bench  runs the whole-program benchmark and the Google Benchmark cases
 #   make fuzz   builds the libFuzzer harnesses with clang and runs each for FUZZ_SECONDS
 
@@ -17,21 +18,34 @@ FUZZERS := fuzz_setup_keyword fuzz_setup_positional fuzz_data fuzz_numbers fuzz_
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# WERROR=ON makes compiler warnings errors (make test sets it); left empty, a build folder keeps
+# what it was configured with (off at first).
+WERROR     ?=
+
+# Configures the build folder $(1): with Ninja where there is one, but only a new folder (a
+# configured one keeps its generator), and with QUORIX_WERROR when WERROR is given.
+configure = cmake -S . -B $(1) $(if $(wildcard $(1)/CMakeCache.txt),,$(CMAKE_GEN)) \
+            $(if $(WERROR),-DQUORIX_WERROR=$(WERROR))
 
 .PHONY: all build build-asan demo test deps unit-tests asan-tests bench fuzz fuzz-build fuzz-smoke \
         run-fuzzer clean
 
 all: build
 
+# The program and its tests.
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(call configure,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_SANITIZE=ON
+	$(call configure,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_TESTS=ON \
+	  -DQUORIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-demo: build
+# The program alone: the demo needs neither the tests nor GoogleTest.
+demo:
+	$(call configure,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target quorix
 	$(BUILD)/quorix examples/demo.qrx
 	@echo "demo.ps written"
 
@@ -61,6 +75,8 @@ deps:
 	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq $$missing >/dev/null; \
 	fi
 
+# The whole test binary at once, for GoogleTest's own summary (ctest runs the same cases one by
+# one: `ctest -L unit` in a build folder leaves out the slow end-to-end suites).
 unit-tests: build
 	cd $(BUILD) && QUORIX_REQUIRE_GS=1 ./quorix_tests --gtest_brief=1
 
@@ -69,27 +85,27 @@ asan-tests: build-asan
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./quorix_tests --gtest_brief=1
 
 test: deps
-	$(MAKE) unit-tests
-	$(MAKE) asan-tests
-	$(MAKE) fuzz-smoke
+	$(MAKE) unit-tests WERROR=ON
+	$(MAKE) asan-tests WERROR=ON
+	$(MAKE) fuzz-smoke WERROR=ON
 
 # Only the programs the benchmarks run are built here (not the tests, which have their own builds).
 bench:
-	cmake -S . -B $(BUILD)-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQUORIX_BENCH=ON
+	$(call configure,$(BUILD)-bench) -DCMAKE_BUILD_TYPE=Release -DQUORIX_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS) --target quorix quorix_bench make_data naive_floor charconv_floor
 	bench/run_bench.sh $(BUILD)-bench
 	$(BUILD)-bench/quorix_bench
 
 # The harnesses (fuzz/*.cc), instrumented for libFuzzer and checked by ASan and UBSan.
 fuzz-build:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	CC=clang CXX=clang++ $(call configure,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUORIX_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)
 
 # One harness after the other (the fuzzers share the machine's cores badly). Each grows its corpus
-# in fuzz/corpus-<harness> (ignored by git) from the seeds in fuzz/seeds/<harness>; a crash, a
-# hang of more than 10 s, a leak or a sanitizer report stops the run and leaves the input in
-# $(FUZZ_BUILD)/<harness>-crash-... (or -timeout-, -leak-, -oom-).
+# in $(FUZZ_BUILD)/corpus-<harness> from the seeds in fuzz/seeds/<harness>, so the source tree
+# stays as it is; a crash, a hang of more than 10 s, a leak or a sanitizer report stops the run and
+# leaves the input in $(FUZZ_BUILD)/<harness>-crash-... (or -timeout-, -leak-, -oom-).
 fuzz: fuzz-build
 	@for f in $(FUZZERS); do \
 	  $(MAKE) --no-print-directory run-fuzzer FUZZER=$$f FUZZ_TIME=$(FUZZ_SECONDS) || exit 1; done
@@ -101,9 +117,9 @@ fuzz-smoke: fuzz-build
 # The fuzzer's running report goes to $(FUZZ_BUILD)/<harness>.log; its end is shown here, and more
 # of it when the run fails.
 run-fuzzer:
-	@mkdir -p fuzz/corpus-$(FUZZER)
+	@mkdir -p $(FUZZ_BUILD)/corpus-$(FUZZER)
 	@echo "== $(FUZZER) for $(FUZZ_TIME) s"
-	@if UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_BUILD)/$(FUZZER) fuzz/corpus-$(FUZZER) \
+	@if UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_BUILD)/$(FUZZER) $(FUZZ_BUILD)/corpus-$(FUZZER) \
 	    fuzz/seeds/$(FUZZER) -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 \
 	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$(FUZZER)- \
 	    > $(FUZZ_BUILD)/$(FUZZER).log 2>&1; then \
