@@ -27,7 +27,7 @@ WERROR     ?=
 configure = cmake -S . -B $(1) $(if $(wildcard $(1)/CMakeCache.txt),,$(CMAKE_GEN)) \
             $(if $(WERROR),-DQUORIX_WERROR=$(WERROR))
 
-.PHONY: all build build-asan demo test deps unit-tests asan-tests bench fuzz fuzz-build fuzz-smoke \
+.PHONY: all build build-asan demo test deps unit-tests golden asan-tests bench fuzz fuzz-build fuzz-smoke \
         run-fuzzer clean
 
 all: build
@@ -55,7 +55,7 @@ demo:
 # harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on Debian 12). Only what
 # is missing is installed, after a single update of the package lists; tools are looked for as
 # commands (command:package), libraries as installed packages.
-DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript
+DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils
 DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev
 
 deps:
@@ -84,8 +84,13 @@ asan-tests: build-asan
 	cd $(ASAN_BUILD) && QUORIX_REQUIRE_GS=1 ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./quorix_tests --gtest_brief=1
 
+# Every recorded run of the program, byte for byte: documents, console streams, exit codes.
+golden: build
+	tests/golden/check.sh $(BUILD)/quorix
+
 test: deps
 	$(MAKE) unit-tests WERROR=ON
+	$(MAKE) golden
 	$(MAKE) asan-tests WERROR=ON
 	$(MAKE) fuzz-smoke WERROR=ON
 
