@@ -4,116 +4,213 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
-#include "input/text_reader.h"
+#include "formula/function_table.h"
 #include "test_util.h"
+#include "text/text_reader.h"
 
 namespace quorix {
 namespace {
 
-class ScanReading : public testing::Test {
- protected:
-  void SetUp() override {
-    test::reset_globals();
-    allocate_buffers();
+// A scan reader over a text, with everything it refers to.
+class Scans {
+ public:
+  explicit Scans(const Config& config, const std::string& text) : config_(config) {
+    reader_.open_text(text);
   }
-  void TearDown() override { test::reset_globals(); }
+  ScanReader& reader() { return scans_; }
+  TextReader& text() { return reader_; }
+  const ScanBuffer& buffer() const { return scans_.buffer(); }
 
-  // The x values of the current scan.
-  std::vector<double> xs(std::size_t count) {
-    return {scan_buffer.current_x.begin(), scan_buffer.current_x.begin() + count};
+  // The first `count` values of one array of the current scan.
+  static std::vector<double> first(const std::vector<double>& values, std::size_t count) {
+    return {values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count)};
   }
+
+ private:
+  Config config_;
+  FormulaRandom random_;
+  TextReader reader_;
+  ScanReader scans_{config_, reader_, random_};
 };
 
-TEST_F(ScanReading, BlankLinesSeparateScansAndTheLastScanMayEndTheFile) {
-  setup_reader.open_text("\n\n1 0 0\n2 0 0\n\n\n\n3 0 0\n4 0 0\n5 0 0");
+TEST(ScanReading, BlankLinesSeparateScansAndTheLastScanMayEndTheFile) {
+  Scans scans(Config{}, "\n\n1 0 0\n2 0 0\n\n\n\n3 0 0\n4 0 0\n5 0 0");
   std::size_t count = 0;
-  EXPECT_TRUE(read_scan(count));
-  EXPECT_EQ(xs(count), (std::vector<double>{1, 2}));
-  EXPECT_FALSE(read_scan(count));  // the data end together with this scan's points
-  EXPECT_EQ(xs(count), (std::vector<double>{3, 4, 5}));
-  EXPECT_EQ(scan_buffer.scans_read, 2u);
+  EXPECT_TRUE(scans.reader().read_scan(count));
+  EXPECT_EQ(Scans::first(scans.buffer().current_x, count), (std::vector<double>{1, 2}));
+  EXPECT_FALSE(scans.reader().read_scan(count));  // the data end together with this scan's points
+  EXPECT_EQ(Scans::first(scans.buffer().current_x, count), (std::vector<double>{3, 4, 5}));
+  EXPECT_EQ(scans.reader().scans_read(), 2u);
 }
 
-TEST_F(ScanReading, LongScansGrowTheBuffersInSteps) {
+TEST(ScanReading, LongScansGrowTheBuffersInSteps) {
   std::string text;
-  for (int i = 0; i < 2500; ++i) text += std::to_string(i) + " 1 2\n";
-  setup_reader.open_text(text + "\n");
+  for (int i = 0; i < 3500; ++i) text += std::to_string(i) + " 1 2\n";
+  Scans scans(Config{}, text + "\n");
+  EXPECT_EQ(scans.buffer().capacity, 1024u);
   std::size_t count = 0;
-  EXPECT_TRUE(read_scan(count));
-  EXPECT_EQ(count, 2500u);
-  EXPECT_EQ(scan_buffer.capacity, 3072u);
-  EXPECT_EQ(scan_buffer.current_x[2499], 2499);
+  EXPECT_TRUE(scans.reader().read_scan(count));
+  EXPECT_EQ(count, 3500u);
+  EXPECT_EQ(scans.buffer().capacity, 4096u);
+  EXPECT_EQ(scans.buffer().current_x[3499], 3499);
+  EXPECT_EQ(scans.buffer().current_z[3499], 2);
 }
 
-TEST_F(ScanReading, LogarithmicZ) {
-  settings.logZ = 1;
-  setup_reader.open_text("0 0 0\n1 0 -5\n2 0 100\n\n");
-  std::size_t count = 0;
-  read_scan(count);
-  EXPECT_EQ(std::vector<double>(scan_buffer.current_z.begin(), scan_buffer.current_z.begin() + 3),
-            (std::vector<double>{-38, -38, 2}));
+TEST(ScanReading, KeepsTheLongestScanOfTheMap) {
+  Scans scans(Config{}, "");
+  for (std::size_t count : {3u, 7u, 5u}) scans.reader().note_scan_length(count);
+  EXPECT_EQ(scans.reader().max_scan_points(), 7u);
 }
 
-TEST_F(ScanReading, AveragingGroupsOfPoints) {
-  settings.average_points = 3;
-  setup_reader.open_text("1 0 0\n2 0 0\n3 0 0\n4 0 0\n5 0 0\n6 0 0\n7 0 0\n\n");
+TEST(ScanReading, LogarithmicZ) {
+  Config config;
+  config.log_z = true;
+  Scans scans(config, "0 0 0\n1 0 -5\n2 0 100\n3 0 0.001\n4 0 1\n\n");
   std::size_t count = 0;
-  read_scan(count);
-  EXPECT_EQ(xs(count), (std::vector<double>{2, 5, 7}));
+  scans.reader().read_scan(count);
+  // A z that has no logarithm (0 or below) stands for the smallest one, -38.
+  EXPECT_EQ(Scans::first(scans.buffer().current_z, count),
+            (std::vector<double>{-38, -38, 2, -3, 0}));
 }
 
-TEST_F(ScanReading, InRangeIncludesTheBoundsAndExcludesNotANumber) {
-  settings.rangeX = {0, 10};
-  settings.rangeY = {0, 10};
-  const double nan = std::nan("");
-  const double x[] = {0, 10, 10.5, 5, nan};
-  const double y[] = {10, 0, 5, -1e-9, 5};
-  for (std::size_t i = 0; i < 5; ++i) {
-    scan_buffer.current_x[i] = x[i];
-    scan_buffer.current_y[i] = y[i];
-  }
-  mark_in_range(5);
-  EXPECT_EQ(std::vector<unsigned char>(scan_buffer.current_in_range.begin(),
-                                       scan_buffer.current_in_range.begin() + 5),
-            (std::vector<unsigned char>{1, 1, 0, 0, 0}));
+struct AveragingCase {
+  int group;
+  std::vector<double> x, y, z;  // of the groups' means
+};
+
+void PrintTo(const AveragingCase& c, std::ostream* out) { *out << "groups of " << c.group; }
+
+// The data: x = 1 .. 7, y = 10 x, z = -x.
+const AveragingCase averaging_cases[] = {
+    {3, {2, 5, 7}, {20, 50, 70}, {-2, -5, -7}},  // the last group is a single point
+    {2, {1.5, 3.5, 5.5, 7}, {15, 35, 55, 70}, {-1.5, -3.5, -5.5, -7}},
+    {7, {4}, {40}, {-4}},
+    {10, {4}, {40}, {-4}},  // one short group
+    {1, {1, 2, 3, 4, 5, 6, 7}, {10, 20, 30, 40, 50, 60, 70}, {-1, -2, -3, -4, -5, -6, -7}},
+};
+
+class Averaging : public testing::TestWithParam<AveragingCase> {};
+
+TEST_P(Averaging, ReplacesGroupsOfPointsByTheirMeans) {
+  const AveragingCase& c = GetParam();
+  Config config;
+  config.average_points = c.group;
+  std::string text;
+  for (int i = 1; i <= 7; ++i)
+    text += std::to_string(i) + " " + std::to_string(10 * i) + " " + std::to_string(-i) + "\n";
+  Scans scans(config, text + "\n");
+  std::size_t count = 0;
+  scans.reader().read_scan(count);
+  const ScanBuffer& b = scans.buffer();
+  EXPECT_EQ(Scans::first(b.current_x, count), c.x);
+  EXPECT_EQ(Scans::first(b.current_y, count), c.y);
+  EXPECT_EQ(Scans::first(b.current_z, count), c.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Averaging, testing::ValuesIn(averaging_cases));
+
+TEST(ScanReading, AveragesTheLogarithmsOfZ) {
+  Config config;
+  config.log_z = true;
+  config.average_points = 2;
+  Scans scans(config, "0 0 10\n1 0 1000\n\n");
+  std::size_t count = 0;
+  scans.reader().read_scan(count);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(scans.buffer().current_z[0], 2);  // (1 + 3) / 2, not log10(505)
+}
+
+TEST(ScanReading, InRangeIncludesTheBoundsAndExcludesNotANumber) {
+  Config config;
+  config.range_x = {0, 10};
+  config.range_y = {0, 10};
+  Scans scans(config, "0 10 0\n10 0 0\n10.5 5 0\n5 -1e-9 0\n5 10.5 0\n-1 5 0\n3 4 0\n\n");
+  std::size_t count = 0;
+  scans.reader().read_scan(count);
+  ASSERT_EQ(count, 7u);
+  scans.reader().mark_in_range(count);
+  const ScanBuffer& b = scans.buffer();
+  EXPECT_EQ(std::vector<unsigned char>(b.current_in_range.begin(), b.current_in_range.begin() + 7),
+            (std::vector<unsigned char>{1, 1, 0, 0, 0, 0, 1}));
+}
+
+TEST(ScanReading, PointsWithoutANumberAreOutOfRange) {
+  Config config;
+  set_column_source(config.columns, "sqrt($1)", 1);
+  set_column_source(config.columns, "sqrt($2)", 2);
+  Scans scans(config, "-1 4 0\n4 -1 0\n4 4 0\n\n");
+  std::size_t count = 0;
+  scans.reader().read_scan(count);
+  ASSERT_EQ(count, 3u);
+  scans.reader().mark_in_range(count);
+  const ScanBuffer& b = scans.buffer();
+  EXPECT_TRUE(std::isnan(b.current_x[0]));
+  EXPECT_EQ(std::vector<unsigned char>(b.current_in_range.begin(), b.current_in_range.begin() + 3),
+            (std::vector<unsigned char>{0, 0, 1}));
+}
+
+TEST(ScanReading, CopiesTheCurrentScanToThePreviousOne) {
+  Scans scans(Config{}, "1 2 3\n4 5 6\n20 5 6\n\n");
+  std::size_t count = 0;
+  scans.reader().read_scan(count);
+  scans.reader().mark_in_range(count);
+  scans.reader().copy_current_to_previous(count);
+  scans.reader().copy_current_flags_to_previous(count);
+  const ScanBuffer& b = scans.buffer();
+  EXPECT_EQ(Scans::first(b.previous_x, 3), (std::vector<double>{1, 4, 20}));
+  EXPECT_EQ(Scans::first(b.previous_y, 3), (std::vector<double>{2, 5, 5}));
+  EXPECT_EQ(Scans::first(b.previous_z, 3), (std::vector<double>{3, 6, 6}));
+  EXPECT_EQ(std::vector<unsigned char>(b.previous_in_range.begin(), b.previous_in_range.begin() + 3),
+            (std::vector<unsigned char>{1, 1, 0}));
 }
 
 struct FirstScanCase {
-  int from_line;
-  int from_scan;
+  int first_line;
+  int first_scan;
   int notes_read;  // lines already consumed (as the notes do)
   bool available;
   double first_x;  // x of the first point of the map
 };
 
+void PrintTo(const FirstScanCase& c, std::ostream* out) {
+  *out << "line " << c.first_line << ", scan " << c.first_scan << ", " << c.notes_read
+       << " lines read";
+}
+
 // Two note lines, then three scans of two points starting at lines 3, 6 and 9.
 constexpr const char* three_scans = "n1\nn2\n1 0 0\n2 0 0\n\n3 0 0\n4 0 0\n\n5 0 0\n6 0 0\n";
 
-constexpr FirstScanCase first_scan_cases[] = {
+const FirstScanCase first_scan_cases[] = {
     {3, 1, 2, true, 1},  {1, 1, 2, true, 1},  // lines taken by the notes count as passed
-    {3, 3, 2, true, 5},  {7, 1, 0, true, 4},  // line 7 is the second point of the second scan
+    {3, 2, 2, true, 3},  {3, 3, 2, true, 5},
+    {7, 1, 0, true, 4},  // line 7 is the second point of the second scan
+    {5, 2, 0, true, 5},  // from the blank line 5, the scan after it is the one passed over
     {3, 4, 2, false, 0}, {40, 1, 0, false, 0},
 };
 
-TEST_F(ScanReading, SkipsToTheFirstScanOfTheMap) {
-  for (const FirstScanCase& c : first_scan_cases) {
-    SetUp();
-    settings.from_line = c.from_line;
-    settings.from_scan = c.from_scan;
-    setup_reader.open_text(three_scans);
-    for (int i = 0; i < c.notes_read; ++i) setup_reader.skip_line();
-    ASSERT_EQ(skip_to_first_scan(), c.available) << c.from_line << " " << c.from_scan;
-    if (!c.available) continue;
-    std::size_t count = 0;
-    read_scan(count);
-    ASSERT_GT(count, 0u);
-    EXPECT_EQ(scan_buffer.current_x[0], c.first_x) << c.from_line << " " << c.from_scan;
-  }
+class FirstScan : public testing::TestWithParam<FirstScanCase> {};
+
+TEST_P(FirstScan, SkipsToTheFirstScanOfTheMap) {
+  const FirstScanCase& c = GetParam();
+  Config config;
+  config.first_line = c.first_line;
+  config.first_scan = c.first_scan;
+  Scans scans(config, three_scans);
+  for (int i = 0; i < c.notes_read; ++i) scans.text().skip_line();
+  ASSERT_EQ(scans.reader().skip_to_first_scan(), c.available);
+  if (!c.available) return;
+  std::size_t count = 0;
+  scans.reader().read_scan(count);
+  ASSERT_GT(count, 0u);
+  EXPECT_EQ(scans.buffer().current_x[0], c.first_x);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstScan, testing::ValuesIn(first_scan_cases));
 
 }  // namespace
 }  // namespace quorix

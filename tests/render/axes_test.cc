@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "config/config.h"
+#include "render/layout.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -33,110 +36,190 @@ std::string x_labels(const std::string& document) {
   return labels;
 }
 
+// The document part of one axis for `config`.
+std::string x_axis_of(const Config& config) {
+  const Layout layout = derive_layout(config);
+  test::DocumentCapture document;
+  write_x_axis(document.writer(), config, layout);
+  return document.text();
+}
+
+std::string y_axis_of(const Config& config) {
+  const Layout layout = derive_layout(config);
+  test::DocumentCapture document;
+  write_y_axis(document.writer(), config, layout);
+  return document.text();
+}
+
+struct AutomaticCase {
+  Range range;
+  double first;  // the first tick
+  double step;
+  int count;     // ticks in all
+};
+
+void PrintTo(const AutomaticCase& c, std::ostream* out) {
+  *out << c.range.from << " .. " << c.range.to;
+}
+
+// Steps of 1, 2 or 5 times a power of ten, so that the range falls into about nine steps; the
+// ticks are the multiples of the step inside the range.
+const AutomaticCase automatic_cases[] = {
+    {{0, 0.18}, 0, 0.02, 10},
+    {{0, 1}, 0, 0.1, 11},
+    {{0, 10}, 0, 1, 11},
+    {{-5, 5}, -5, 1, 11},
+    {{0, 7}, 0, 1, 8},
+    {{0, 9.5}, 0, 1, 10},
+    {{0, 20}, 0, 2, 11},
+    {{0, 30}, 0, 5, 7},
+    {{0, 40}, 0, 5, 9},
+    {{0, 54}, 0, 5, 11},
+    {{0, 50}, 0, 5, 11},
+    {{0, 70}, 0, 10, 8},
+    {{0, 90}, 0, 10, 10},
+    {{3, 1000}, 100, 100, 10},
+    {{-0.37, 0.52}, -0.3, 0.1, 9},
+    {{0, 0.63}, 0, 0.1, 7},
+    {{0, 1.8}, 0, 0.2, 10},
+    {{0, 0.045}, 0, 0.005, 10},
+    {{0, 0.001}, 0, 0.0001, 11},
+    {{0.001, 0.002}, 0.001, 0.0001, 11},
+    {{-0.0018, 0}, -0.0018, 0.0002, 10},
+    {{1e-3, 1e-3 + 4.5e-6}, 1e-3, 5e-7, 10},
+    {{0, 2e6}, 0, 2e5, 11},
+    {{0, 5e8}, 0, 5e7, 11},
+    {{-1e9, 1e9}, -1e9, 2e8, 11},
+    {{1e12, 1e12 + 1.8e10}, 1e12, 2e9, 10},
+    {{0, 1e300}, 0, 1e299, 11},
+};
+
+class AutomaticTicks : public testing::TestWithParam<AutomaticCase> {};
+
+TEST_P(AutomaticTicks, StepOneTwoOrFiveTimesAPowerOfTen) {
+  const AutomaticCase& c = GetParam();
+  const TickSet ticks = choose_ticks(c.range, UserTicks{});
+  ASSERT_TRUE(ticks.drawable);
+  const double tolerance = c.step * 1e-9;
+  EXPECT_NEAR(ticks.step, c.step, tolerance);
+  EXPECT_NEAR(ticks.from, c.first, tolerance);
+  const double last = c.first + (c.count - 1) * c.step;
+  EXPECT_NEAR(ticks.to, last, tolerance);
+  // The last tick is drawn and the one after it is not.
+  EXPECT_GE(ticks.last, last);
+  EXPECT_LT(ticks.last, last + c.step / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AutomaticTicks, testing::ValuesIn(automatic_cases));
+
+struct NoTicksCase {
+  const char* what;
+  Range range;
+  UserTicks user;
+};
+
+void PrintTo(const NoTicksCase& c, std::ostream* out) { *out << c.what; }
+
+const NoTicksCase no_ticks_cases[] = {
+    {"empty range", {5, 5}, {}},
+    {"reversed range", {10, 0}, {}},
+    {"range too wide for a real", {-1.7e308, 1.7e308}, {}},
+    {"user ticks on but none given", {0, 10}, {true, std::nullopt}},
+    {"user ticks reversed", {0, 10}, {true, TickRange{5, 1, 3}}},
+    {"user range empty, automatic step", {0, 10}, {true, TickRange{5, 0, 5}}},
+    {"user step tiny against the range", {0, 10}, {true, TickRange{0, 1e-9, 10}}},
+};
+
+class NoTicks : public testing::TestWithParam<NoTicksCase> {};
+
+TEST_P(NoTicks, LeaveTheAxisWithout) {
+  const NoTicksCase& c = GetParam();
+  EXPECT_FALSE(choose_ticks(c.range, c.user).drawable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoTicks, testing::ValuesIn(no_ticks_cases));
+
+TEST(ChooseTicks, KeepsUserTicksInsideTheRange) {
+  const TickSet ticks = choose_ticks({0, 10}, UserTicks{true, TickRange{2.5, 1.5, 20}});
+  EXPECT_TRUE(ticks.drawable);
+  EXPECT_EQ(ticks.from, 2.5);
+  EXPECT_EQ(ticks.step, 1.5);
+  EXPECT_EQ(ticks.to, 20);
+  EXPECT_NEAR(ticks.last, 10, 1e-5);  // none beyond the range
+}
+
+TEST(ChooseTicks, GivesUpUserTicksThatStartBeforeTheRange) {
+  // They then start at the range's start, moved onto a multiple of the step.
+  const TickSet ticks = choose_ticks({0.5, 10}, UserTicks{true, TickRange{-2, 1.5, 20}});
+  EXPECT_TRUE(ticks.drawable);
+  EXPECT_EQ(ticks.from, 1.5);
+  EXPECT_EQ(ticks.step, 1.5);
+  EXPECT_EQ(ticks.to, 19.5);
+  EXPECT_NEAR(ticks.last, 10, 1e-5);
+}
+
+TEST(ChooseTicks, TakesAnAutomaticStepForTheUsersRange) {
+  const TickSet ticks = choose_ticks({0, 10}, UserTicks{true, TickRange{2.5, 0, 7}});
+  EXPECT_TRUE(ticks.drawable);
+  EXPECT_EQ(ticks.from, 2.5);
+  EXPECT_NEAR(ticks.step, 0.5, 1e-12);
+  EXPECT_EQ(ticks.to, 7);
+}
+
 struct TickCase {
   const char* what;
-  Range rangeX;
-  bool user;
-  TickRange user_ticks;
+  Range range_x;
+  UserTicks user;
   const char* labels;  // empty: the axis has no ticks
-  bool user_after;
 };
+
+void PrintTo(const TickCase& c, std::ostream* out) { *out << c.what; }
 
 const TickCase tick_cases[] = {
-    {"0..10", {0, 10}, false, {}, "0 1 2 3 4 5 6 7 8 9 10", false},
-    {"0..1", {0, 1}, false, {}, "0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1", false},
-    {"0..50", {0, 50}, false, {}, "0 5 10 15 20 25 30 35 40 45 50", false},
-    {"0..30", {0, 30}, false, {}, "0 5 10 15 20 25 30", false},
-    {"0..20", {0, 20}, false, {}, "0 2 4 6 8 10 12 14 16 18 20", false},
-    {"0..70", {0, 70}, false, {}, "0 10 20 30 40 50 60 70", false},
-    {"zero inside", {-0.37, 0.52}, false, {}, "-0.3 -0.2 -0.1 0 0.1 0.2 0.3 0.4 0.5", false},
-    {"first tick after the start",
-     {3, 1000},
-     false,
-     {},
-     "100 200 300 400 500 600 700 800 900 1000",
-     false},
-    {"last tick before the end", {0, 9.5}, false, {}, "0 1 2 3 4 5 6 7 8 9", false},
-    {"six digits",
-     {0, 2e6},
-     false,
-     {},
-     "0 200000 400000 600000 800000 1e+06 1.2e+06 1.4e+06 1.6e+06 1.8e+06 2e+06",
-     false},
-    {"user range, automatic step",
-     {0, 10},
-     true,
-     {2.5, 0, 7},
-     "2.5 3 3.5 4 4.5 5 5.5 6 6.5 7",
-     true},
-    {"user ticks cut at the range's end",
-     {0, 10},
-     true,
-     {2.5, 1.5, 20},
-     "2.5 4 5.5 7 8.5 10",
-     true},
-    {"user ticks through zero",
-     {-0.37, 0.52},
-     true,
-     {-0.3, 0.1, 0.5},
-     "-0.3 -0.2 -0.1 0 0.1 0.2 0.3 0.4 0.5",
-     true},
-    {"user ticks before the range", {0, 10}, true, {-2, 1.5, 20}, "0 1.5 3 4.5 6 7.5 9", false},
-    {"user ticks reversed", {0, 10}, true, {5, 1, 3}, "", true},
-    {"user range empty, automatic step", {0, 10}, true, {5, 0, 5}, "", true},
-    {"user step tiny against the range", {0, 10}, true, {0, 1e-9, 10}, "", true},
-    {"data range reversed", {10, 0}, false, {}, "", false},
+    {"0..10", {0, 10}, {}, "0 1 2 3 4 5 6 7 8 9 10"},
+    {"0..1", {0, 1}, {}, "0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1"},
+    {"0..0.18", {0, 0.18}, {}, "0 0.02 0.04 0.06 0.08 0.1 0.12 0.14 0.16 0.18"},
+    {"0..50", {0, 50}, {}, "0 5 10 15 20 25 30 35 40 45 50"},
+    {"0..30", {0, 30}, {}, "0 5 10 15 20 25 30"},
+    {"0..20", {0, 20}, {}, "0 2 4 6 8 10 12 14 16 18 20"},
+    {"0..70", {0, 70}, {}, "0 10 20 30 40 50 60 70"},
+    {"zero inside", {-0.37, 0.52}, {}, "-0.3 -0.2 -0.1 0 0.1 0.2 0.3 0.4 0.5"},
+    {"first tick after the start", {3, 1000}, {}, "100 200 300 400 500 600 700 800 900 1000"},
+    {"last tick before the end", {0, 9.5}, {}, "0 1 2 3 4 5 6 7 8 9"},
+    {"six digits", {0, 2e6}, {},
+     "0 200000 400000 600000 800000 1e+06 1.2e+06 1.4e+06 1.6e+06 1.8e+06 2e+06"},
+    {"user range, automatic step", {0, 10}, {true, TickRange{2.5, 0, 7}},
+     "2.5 3 3.5 4 4.5 5 5.5 6 6.5 7"},
+    {"user ticks cut at the range's end", {0, 10}, {true, TickRange{2.5, 1.5, 20}},
+     "2.5 4 5.5 7 8.5 10"},
+    {"user ticks through zero", {-0.37, 0.52}, {true, TickRange{-0.3, 0.1, 0.5}},
+     "-0.3 -0.2 -0.1 0 0.1 0.2 0.3 0.4 0.5"},
+    {"user ticks before the range", {0, 10}, {true, TickRange{-2, 1.5, 20}},
+     "0 1.5 3 4.5 6 7.5 9"},
+    {"user ticks on but none given", {0, 10}, {true, std::nullopt}, ""},
+    {"user ticks reversed", {0, 10}, {true, TickRange{5, 1, 3}}, ""},
+    {"user range empty, automatic step", {0, 10}, {true, TickRange{5, 0, 5}}, ""},
+    {"user step tiny against the range", {0, 10}, {true, TickRange{0, 1e-9, 10}}, ""},
 };
 
-class TickSet : public testing::TestWithParam<TickCase> {};
+class TickLabels : public testing::TestWithParam<TickCase> {};
 
-TEST_P(TickSet, GivesLabels) {
+TEST_P(TickLabels, FollowTheTickSet) {
   const TickCase& c = GetParam();
-  test::reset_globals();
-  settings.rangeX = c.rangeX;
-  settings.user_ticks_x = c.user;
-  if (c.user) settings.ticks_x_range = c.user_ticks;
-  test::derive_default_layout();
-  test::DocumentCapture document;
-  write_x_axis();
-  EXPECT_EQ(x_labels(document.text()), c.labels) << c.what;
-  EXPECT_EQ(settings.user_ticks_x, c.user_after) << c.what;
+  Config config;
+  config.range_x = c.range_x;
+  config.ticks_x = c.user;
+  const std::string text = x_axis_of(config);
+  EXPECT_EQ(x_labels(text), c.labels);
   if (*c.labels == '\0') {
-    EXPECT_EQ(document.text(), "/TicsX {} def\n/MakeGridX {} def\n") << c.what;
+    EXPECT_EQ(text, "/TicsX {} def\n/MakeGridX {} def\n");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TickSet, testing::ValuesIn(tick_cases));
+INSTANTIATE_TEST_SUITE_P(Table, TickLabels, testing::ValuesIn(tick_cases));
 
-class Axes : public testing::Test {
- protected:
-  void SetUp() override {
-    test::reset_globals();
-    test::derive_default_layout();
-  }
-};
-
-TEST_F(Axes, StoresTheTickSetDrawn) {
-  settings.user_ticks_x = true;
-  settings.ticks_x_range = {-2, 1.5, 20};
-  settings.user_ticks_y = true;
-  settings.ticks_y_range = {2.5, 0, 7};
-  test::DocumentCapture document;
-  write_x_axis();
-  write_y_axis();
-  // Abandoned user ticks start at the range and are moved onto multiples of the step.
-  EXPECT_EQ(settings.ticks_x_range.from, 0);
-  EXPECT_EQ(settings.ticks_x_range.step, 1.5);
-  EXPECT_EQ(settings.ticks_x_range.to, 19.5);
-  EXPECT_EQ(settings.ticks_y_range.from, 2.5);
-  EXPECT_NEAR(settings.ticks_y_range.step, 0.5, 1e-12);
-  EXPECT_EQ(settings.ticks_y_range.to, 7);
-}
-
-TEST_F(Axes, WritesTheXTickGridAndMinorTickProcedures) {
-  test::DocumentCapture document;
-  write_x_axis();
-  EXPECT_EQ(document.text(),
+TEST(Axes, WritesTheXTickGridAndMinorTickProcedures) {
+  EXPECT_EQ(x_axis_of(Config{}),
             "/TicsX {\t\t% define ticks on x axis\n"
             "0 G 5 qxlinewidth w /Helvetica findfont 1636 ScaleFont setfont \n"
             "/Helvetica findfont 1091 ScaleFont setfont \n"
@@ -166,85 +249,81 @@ TEST_F(Axes, WritesTheXTickGridAndMinorTickProcedures) {
 }
 
 struct MinorCase {
-  int where;
+  MinorTicks where;
   bool ticks_out;
   const char* first_tick;  // the first tick, its mirror if any, and the start of the second
   const char* minor_lines;
 };
 
+void PrintTo(const MinorCase& c, std::ostream* out) {
+  *out << static_cast<int>(c.where) << (c.ticks_out ? " out" : " in");
+}
+
 const MinorCase minor_cases[] = {
-    {0, true, "9019 6074 M 0 -1154 V 0 -1154 R (0) CshowTopAlign\n15796 6074 M ",
+    {MinorTicks::none, true, "9019 6074 M 0 -1154 V 0 -1154 R (0) CshowTopAlign\n15796 6074 M ",
      "%/GridStartPos 6074 def /GridLineLen -577 def DrawGridX\t\t% down\n"
      "%/GridStartPos 53763 def /GridLineLen 577 def DrawGridX\t\t% up\n"},
-    {1, true, "9019 6074 M 0 -1154 V 0 -1154 R (0) CshowTopAlign\n15796 6074 M ",
+    {MinorTicks::axis_edge, true,
+     "9019 6074 M 0 -1154 V 0 -1154 R (0) CshowTopAlign\n15796 6074 M ",
      "/GridStartPos 6074 def /GridLineLen -577 def DrawGridX\t\t% down\n"
      "%/GridStartPos 53763 def /GridLineLen 577 def DrawGridX\t\t% up\n"},
-    {2, true,
+    {MinorTicks::both_edges, true,
      "9019 6074 M 0 -1154 V 0 -1154 R (0) CshowTopAlign\n\t9019 53763 M 0 1154 V\n15796 6074 M ",
      "/GridStartPos 6074 def /GridLineLen -577 def DrawGridX\t\t% down\n"
      "/GridStartPos 53763 def /GridLineLen 577 def DrawGridX\t\t% up\n"},
-    {2, false,
+    {MinorTicks::both_edges, false,
      "9019 6074 M 0 1154 V 0 -2308 R (0) CshowTopAlign\n\t9019 53763 M 0 -1154 V\n15796 6074 M ",
      "/GridStartPos 6074 def /GridLineLen 577 def DrawGridX\t\t% down\n"
      "/GridStartPos 53763 def /GridLineLen -577 def DrawGridX\t\t% up\n"},
 };
 
-class MinorTicks : public testing::TestWithParam<MinorCase> {};
+class MinorTickLines : public testing::TestWithParam<MinorCase> {};
 
-TEST_P(MinorTicks, FollowWhereAndDirection) {
+TEST_P(MinorTickLines, FollowWhereAndDirection) {
   const MinorCase& c = GetParam();
-  test::reset_globals();
-  settings.where_minorX = c.where;
-  settings.ticks_out = c.ticks_out;
-  test::derive_default_layout();
-  test::DocumentCapture document;
-  write_x_axis();
-  const std::string& text = document.text();
-  EXPECT_NE(text.find(c.first_tick), std::string::npos) << c.where << c.ticks_out;
+  Config config;
+  config.minor_x = c.where;
+  config.ticks_out = c.ticks_out;
+  const std::string text = x_axis_of(config);
+  EXPECT_NE(text.find(c.first_tick), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with(c.minor_lines)) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MinorTicks, testing::ValuesIn(minor_cases));
+INSTANTIATE_TEST_SUITE_P(Table, MinorTickLines, testing::ValuesIn(minor_cases));
 
-TEST_F(Axes, SplitsGridAndMinorTicksByTheMinorFrequency) {
-  settings.minor_x_freq = 2;
-  {
-    test::DocumentCapture document;
-    write_x_axis();  // major grid: the grid stays on the ticks, the minor ticks halve the step
-    EXPECT_NE(document.text().find("/GridStartPosMain 2242\ndef /GridLineLen 47689 def "
+TEST(Axes, SplitsGridAndMinorTicksByTheMinorFrequency) {
+  Config config;
+  config.minor_x_freq = 2;
+  // Major grid: the grid stays on the ticks, the minor ticks halve the step.
+  EXPECT_NE(x_axis_of(config).find("/GridStartPosMain 2242\ndef /GridLineLen 47689 def "
                                    "/GridStep 6776 def /imax 10 def DrawGridX } def\n"
                                    "/GridStartPosMain 5630 def /GridStep 3388 def /imax 20 def"),
-              std::string::npos);
-  }
-  settings.major_gridX = false;
-  test::DocumentCapture document;
-  write_x_axis();
-  EXPECT_NE(document.text().find("/GridStartPosMain 5630\ndef /GridLineLen 47689 def "
-                                 "/GridStep 3388 def /imax 20 def DrawGridX } def\n"),
+            std::string::npos);
+  config.major_grid_x = false;
+  EXPECT_NE(x_axis_of(config).find("/GridStartPosMain 5630\ndef /GridLineLen 47689 def "
+                                   "/GridStep 3388 def /imax 20 def DrawGridX } def\n"),
             std::string::npos);
 }
 
-TEST_F(Axes, LeavesOutMinorTicksWithoutAUsableFrequency) {
+TEST(Axes, LeavesOutMinorTicksWithoutAUsableFrequency) {
   const std::string major_grid =
       "/MakeGridX { /GridStartPos 6074 def/GridStartPosMain 2242\n"
       "def /GridLineLen 47689 def /GridStep 6776 def /imax 10 def DrawGridX } def\n";
-  settings.major_gridX = false;
-  settings.where_minorX = 2;
+  Config config;
+  config.major_grid_x = false;
+  config.minor_x = MinorTicks::both_edges;
   for (double freq : {0.0, -2.0, 1e9, std::numeric_limits<double>::infinity(),
                       std::numeric_limits<double>::quiet_NaN()}) {
-    settings.minor_x_freq = freq;
-    test::DocumentCapture document;
-    write_x_axis();
-    EXPECT_TRUE(document.text().ends_with(major_grid)) << freq;
+    config.minor_x_freq = freq;
+    EXPECT_TRUE(x_axis_of(config).ends_with(major_grid)) << freq;
   }
 }
 
-TEST_F(Axes, WritesTheYTwin) {
-  settings.where_minorY = 2;
-  settings.vertical_yticks_labels = false;
-  test::DocumentCapture document;
-  write_y_axis();
-  const std::string& text = document.text();
+TEST(Axes, WritesTheYTwin) {
+  Config config;
+  config.minor_y = MinorTicks::both_edges;
+  config.vertical_y_labels = false;
+  const std::string text = y_axis_of(config);
   EXPECT_TRUE(
       text.starts_with("/TicsY {\t\t% define ticks on y axis\n"
                        "0 G 5 qxlinewidth w /Helvetica findfont 1636 ScaleFont setfont \n"
@@ -269,32 +348,56 @@ TEST_F(Axes, WritesTheYTwin) {
                      "/GridStartPos 9019 def /GridLineLen -577 def DrawGridY\t\t% left\n"
                      "/GridStartPos 76788 def /GridLineLen 577 def DrawGridY\t\t% right\n"))
       << text;
+  // Vertical labels are centred on their tick.
+  config.vertical_y_labels = true;
+  EXPECT_NE(y_axis_of(config).find("9019 10843 M -1154 0 V -1154 0 R (1) RotateCshow\n"),
+            std::string::npos);
 }
 
-TEST_F(Axes, GivesAYAxisWithoutTicksEmptyProcedures) {
-  settings.user_ticks_y = true;
-  settings.ticks_y_range = {5, 1, 3};
-  test::DocumentCapture document;
-  write_y_axis();
-  EXPECT_EQ(document.text(), "/TicsY {} def\n/MakeGridY {} def\n");
+TEST(Axes, GivesAYAxisWithoutTicksEmptyProcedures) {
+  Config config;
+  config.ticks_y = UserTicks{true, TickRange{5, 1, 3}};
+  EXPECT_EQ(y_axis_of(config), "/TicsY {} def\n/MakeGridY {} def\n");
 }
 
-TEST_F(Axes, ActivatesEachGridCallInItsPhase) {
-  settings.when_gridX = 1;
-  settings.when_gridY = 2;
-  test::DocumentCapture document;
-  write_grid_calls();
-  write_grid_calls();
-  settings.when_gridX = 0;
-  write_grid_calls();
-  EXPECT_EQ(document.text(),
-            "MakeGridX\t\t\t\t\t\t\t% draw grid X\n"
-            "% MakeGridY\t\t\t\t\t\t\t% draw grid Y\n"
-            "% MakeGridX\t\t\t\t\t\t\t% draw grid X\n"
-            "MakeGridY\t\t\t\t\t\t\t% draw grid Y\n"
-            "% MakeGridX\t\t\t\t\t\t\t% draw grid X\n"
-            "MakeGridY\t\t\t\t\t\t\t% draw grid Y\n");
+struct GridCallCase {
+  GridTime grid_x;
+  GridTime grid_y;
+  GridTime phase;
+  const char* calls;
+};
+
+void PrintTo(const GridCallCase& c, std::ostream* out) {
+  *out << static_cast<int>(c.grid_x) << static_cast<int>(c.grid_y) << " at "
+       << static_cast<int>(c.phase);
 }
+
+const GridCallCase grid_call_cases[] = {
+    {GridTime::before_map, GridTime::after_map, GridTime::before_map,
+     "MakeGridX\t\t\t\t\t\t\t% draw grid X\n% MakeGridY\t\t\t\t\t\t\t% draw grid Y\n"},
+    {GridTime::before_map, GridTime::after_map, GridTime::after_map,
+     "% MakeGridX\t\t\t\t\t\t\t% draw grid X\nMakeGridY\t\t\t\t\t\t\t% draw grid Y\n"},
+    {GridTime::never, GridTime::never, GridTime::before_map,
+     "% MakeGridX\t\t\t\t\t\t\t% draw grid X\n% MakeGridY\t\t\t\t\t\t\t% draw grid Y\n"},
+    {GridTime::never, GridTime::never, GridTime::after_map,
+     "% MakeGridX\t\t\t\t\t\t\t% draw grid X\n% MakeGridY\t\t\t\t\t\t\t% draw grid Y\n"},
+    {GridTime::after_map, GridTime::after_map, GridTime::after_map,
+     "MakeGridX\t\t\t\t\t\t\t% draw grid X\nMakeGridY\t\t\t\t\t\t\t% draw grid Y\n"},
+};
+
+class GridCalls : public testing::TestWithParam<GridCallCase> {};
+
+TEST_P(GridCalls, AreActiveInTheirPhase) {
+  const GridCallCase& c = GetParam();
+  Config config;
+  config.grid_x = c.grid_x;
+  config.grid_y = c.grid_y;
+  test::DocumentCapture document;
+  write_grid_calls(document.writer(), config, c.phase);
+  EXPECT_EQ(document.text(), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GridCalls, testing::ValuesIn(grid_call_cases));
 
 }  // namespace
 }  // namespace quorix

@@ -6,25 +6,32 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "config/config.h"
+#include "formula/function_table.h"
+#include "render/layout.h"
 #include "test_util.h"
-#include "util/number_format.h"
 
 namespace quorix {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-class ColorMap : public testing::Test {
- protected:
-  void SetUp() override {
-    test::reset_globals();
-    test::derive_default_layout();
-  }
+// A colour mapping with everything it refers to.
+class Colors {
+ public:
+  explicit Colors(const Config& config)
+      : config_(config), layout_(derive_layout(config_)), mapping_(config_, layout_, random_) {}
+  ColorMapping& mapping() { return mapping_; }
+
+ private:
+  Config config_;
+  Layout layout_;
+  FormulaRandom random_;
+  ColorMapping mapping_;
 };
 
 struct GrayText {
@@ -32,113 +39,129 @@ struct GrayText {
   const char* text;
 };
 
+void PrintTo(const GrayText& c, std::ostream* out) { *out << c.v; }
+
 const GrayText gray_texts[] = {
-    {0.5, ".5 g "},       {0.12345, ".1235 g "}, {0.25, ".25 g "},  {0.0012, ".0012 g "},
-    {0.9999, ".9999 g "}, {0.00004, "0 g "},     {0.99996, "1 g "}, {0, "0 g "},
-    {1, "1 g "},          {1.7, "1 g "},         {-0.3, "0 g "},    {nan, "0 g "},
+    {0.5, ".5 g "},       {0.12345, ".1235 g "}, {0.25, ".25 g "},   {0.0012, ".0012 g "},
+    {0.9999, ".9999 g "}, {0.00004, "0 g "},     {0.00005, ".0001 g "}, {0.99996, "1 g "},
+    {0.99994, ".9999 g "}, {0.1, ".1 g "},       {0.0105, ".0105 g "}, {0.05, ".05 g "},
+    {0, "0 g "},          {1, "1 g "},           {1.7, "1 g "},      {-0.3, "0 g "},
+    {nan, "0 g "},
 };
 
-class WriteGray : public testing::TestWithParam<GrayText> {
- protected:
-  void SetUp() override { test::reset_globals(); }
-};
+class WriteGray : public testing::TestWithParam<GrayText> {};
 
 TEST_P(WriteGray, WritesAtMostFourDecimalsWithoutLeadingZero) {
+  Colors colors{Config{}};
   test::DocumentCapture document;
-  write_gray(GetParam().v);
-  EXPECT_EQ(document.text(), GetParam().text) << GetParam().v;
+  colors.mapping().write_gray(document.writer(), GetParam().v);
+  EXPECT_EQ(document.text(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WriteGray, testing::ValuesIn(gray_texts));
 
-// The gray text is printf's "%.4g" of the value rounded to four decimals, without the leading 0
-// of "0.": checked against libc for every four-decimal value and for values between them.
-TEST_F(ColorMap, GrayTextIsPrintfsFourDigits) {
+// A value within half a ten-thousandth of n / 10000 is written as printf's "%.4g" of n / 10000,
+// without the leading 0 of "0.".
+TEST(ColorMap, GrayTextIsTheNearestFourDecimalsAsPrintfWritesThem) {
+  Colors colors{Config{}};
   test::DocumentCapture document;
   std::string expected;
-  for (int n = 0; n <= 10000; ++n) {
+  for (int n = 1; n < 10000; ++n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", n / 10000.0);
+    const std::string_view number(text);
+    ASSERT_TRUE(number.starts_with("0.")) << number;
     for (double offset : {-0.49, 0.0, 0.3}) {
-      const double v = (n + offset) / 10000;
-      if (v == color_mapping.last_gray) continue;
-      write_gray(v);
-      char text[32];
-      if (v <= 0) {
-        std::snprintf(text, sizeof text, "0");
-      } else if (v >= 1) {
-        std::snprintf(text, sizeof text, "1");
-      } else {
-        std::snprintf(text, sizeof text, "%.4g", trunc_to_int(v * 10000 + 0.5) * 0.0001);
-      }
-      const std::string_view number(text);
-      expected += std::string(number.starts_with("0.") ? number.substr(1) : number) + " g ";
+      colors.mapping().write_gray(document.writer(), (n + offset) / 10000);
+      expected += std::string(number.substr(1)) + " g ";
     }
   }
   EXPECT_EQ(document.text(), expected);
 }
 
-TEST_F(ColorMap, SkipsRepeatsButAlwaysWritesNegativeValues) {
+TEST(ColorMap, SkipsRepeatsButAlwaysWritesNegativeValues) {
+  Colors colors{Config{}};
   test::DocumentCapture document;
-  for (double v : {0.5, 0.5, 0.25, 0.25, -1.0, -1.0, 0.0, 0.0}) write_gray(v);
-  EXPECT_EQ(document.text(), ".5 g .25 g 0 g 0 g 0 g ");
+  for (double v : {0.5, 0.5, 0.25, 0.25, -1.0, -1.0, 0.0, 0.0, 0.25, nan, 0.0}) {
+    colors.mapping().write_gray(document.writer(), v);
+  }
+  // A value that is not a number is written as 0, and a 0 after it repeats it.
+  EXPECT_EQ(document.text(), ".5 g .25 g 0 g 0 g 0 g .25 g 0 g ");
 }
 
 struct GrayCase {
   const char* what;
-  Range rangeZ;
+  Range range_z;
+  bool log_z;
   const char* formula;  // prepared text, or nullptr for none
   bool negative;
-  double z;
+  double z;  // a logarithm with logarithmic z
   double gray;
 };
 
+void PrintTo(const GrayCase& c, std::ostream* out) { *out << c.what; }
+
 const GrayCase gray_cases[] = {
-    {"below", {0, 10}, nullptr, false, -1, 0},
-    {"above", {0, 10}, nullptr, false, 11, 1},
-    {"inside", {0, 10}, nullptr, false, 2.5, 0.25},
-    {"upper end", {0, 10}, nullptr, false, 10, 1},
-    {"below, negative", {0, 10}, nullptr, true, -1, 1},
-    {"above, negative", {0, 10}, nullptr, true, 11, 0},
-    {"inside, negative", {0, 10}, nullptr, true, 2.5, 0.75},
-    {"inside, shifted range", {-4, 4}, nullptr, false, 2, 0.75},
-    {"sqrt formula", {0, 10}, "sqrt(x)", false, 5, 0.70710678118654752},
-    {"formula above 1", {0, 10}, "2*x", false, 8, 1},
-    {"formula below 0", {0, 10}, "x-1", false, 5, 0},
-    {"formula over z below", {0, 10}, "1-x", false, -3, 1},
-    {"formula, negative", {0, 10}, "x*x", true, 5, 0.75},
-    {"bad formula's value", {0, 10}, "1+2*foo", false, 5, 1},
-    {"formula without a number", {0, 10}, "sqrt(x-1)", false, 5, 0},
-    {"single value, below", {5, 5}, nullptr, false, 4, 0},
-    {"single value, above", {5, 5}, nullptr, false, 6, 1},
-    {"single value, equal", {5, 5}, nullptr, false, 5, 0.5},
-    {"z not a number", {0, 10}, nullptr, false, nan, 0},
-    {"z not a number, negative", {0, 10}, nullptr, true, nan, 1},
-    {"z not a number, formula", {0, 10}, "1-x", false, nan, 1},
+    {"below", {0, 10}, false, nullptr, false, -1, 0},
+    {"above", {0, 10}, false, nullptr, false, 11, 1},
+    {"inside", {0, 10}, false, nullptr, false, 2.5, 0.25},
+    {"lower end", {0, 10}, false, nullptr, false, 0, 0},
+    {"upper end", {0, 10}, false, nullptr, false, 10, 1},
+    {"below, negative", {0, 10}, false, nullptr, true, -1, 1},
+    {"above, negative", {0, 10}, false, nullptr, true, 11, 0},
+    {"inside, negative", {0, 10}, false, nullptr, true, 2.5, 0.75},
+    {"inside, shifted range", {-4, 4}, false, nullptr, false, 2, 0.75},
+    {"inside, range away from 0", {100, 200}, false, nullptr, false, 130, 0.3},
+    {"logarithmic range", {1, 1000}, true, nullptr, false, 2, 2.0 / 3},
+    {"below a logarithmic range", {10, 1000}, true, nullptr, false, 0.5, 0},
+    {"sqrt formula", {0, 10}, false, "sqrt(x)", false, 5, 0.70710678118654752},
+    {"formula above 1", {0, 10}, false, "2*x", false, 8, 1},
+    {"formula below 0", {0, 10}, false, "x-1", false, 5, 0},
+    {"formula over z below", {0, 10}, false, "1-x", false, -3, 1},
+    {"formula, negative", {0, 10}, false, "x*x", true, 5, 0.75},
+    {"formula below 0, negative", {0, 10}, false, "x-1", true, 5, 1},
+    {"bad formula's value", {0, 10}, false, "1+2*foo", false, 5, 1},
+    {"formula without a number", {0, 10}, false, "sqrt(x-1)", false, 5, 0},
+    {"formula without a number, negative", {0, 10}, false, "sqrt(x-1)", true, 5, 1},
+    {"single value, below", {5, 5}, false, nullptr, false, 4, 0},
+    {"single value, above", {5, 5}, false, nullptr, false, 6, 1},
+    {"single value, equal", {5, 5}, false, nullptr, false, 5, 0.5},
+    {"single value, equal, formula", {5, 5}, false, "x*x", false, 5, 0.25},
+    {"z not a number", {0, 10}, false, nullptr, false, nan, 0},
+    {"z not a number, negative", {0, 10}, false, nullptr, true, nan, 1},
+    {"z not a number, formula", {0, 10}, false, "1-x", false, nan, 1},
 };
 
 class GrayOfZ : public testing::TestWithParam<GrayCase> {};
 
 TEST_P(GrayOfZ, PlacesZInRangeThenFormulaThenImage) {
   const GrayCase& c = GetParam();
-  test::reset_globals();
-  settings.rangeZ = c.rangeZ;
-  if (c.formula != nullptr) settings.gray_formula = c.formula;
-  settings.picture_photo = c.negative;
-  test::derive_default_layout();
-  EXPECT_DOUBLE_EQ(gray_of_z(c.z), c.gray) << c.what;
+  Config config;
+  config.range_z = c.range_z;
+  config.log_z = c.log_z;
+  if (c.formula != nullptr) config.gray_formula = c.formula;
+  config.negative = c.negative;
+  Colors colors(config);
+  EXPECT_DOUBLE_EQ(colors.mapping().gray_of_z(c.z), c.gray);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GrayOfZ, testing::ValuesIn(gray_cases));
 
-TEST_F(ColorMap, FollowsAChangedGrayFormula) {
-  settings.gray_formula = "sqrt(x)";
-  test::DocumentCapture document;
-  write_gray(gray_of_z(5));
-  EXPECT_EQ(document.text(), ".7071 g ");
-  EXPECT_DOUBLE_EQ(gray_of_z(2.5), 0.5);
-  settings.gray_formula = "x*x";
-  EXPECT_DOUBLE_EQ(gray_of_z(2.5), 0.0625);
-  settings.gray_formula.reset();
-  EXPECT_DOUBLE_EQ(gray_of_z(2.5), 0.25);
+// The gray formula draws random() from the run's generator: a formula of random() gives the
+// values of that sequence, one per call.
+TEST(ColorMap, GrayFormulaDrawsFromTheRunsGenerator) {
+  Config config;
+  config.gray_formula = "random(1)";
+  const Layout layout = derive_layout(config);
+  FormulaRandom random;
+  ColorMapping colors(config, layout, random);
+  const double first = colors.gray_of_z(5);
+  const double second = colors.gray_of_z(5);
+  EXPECT_NE(first, second);
+  FormulaRandom fresh;
+  ColorMapping again(config, layout, fresh);
+  EXPECT_EQ(again.gray_of_z(5), first);
+  EXPECT_NE(random.state, 1u);
 }
 
 }  // namespace

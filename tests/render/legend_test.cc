@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
+#include "formula/function_table.h"
 #include "render/color_map.h"
 #include "render/document_writer.h"
+#include "render/layout.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -18,24 +23,38 @@ namespace {
 // width) with labels centred at 81363; the smooth box's corner is 78821, 44225 and its size
 // 3388 x 2384. Font sizes: 1018 for 2800, 1164 for 3200.
 
-class Legend : public testing::Test {
- protected:
-  void SetUp() override {
-    test::reset_globals();
-    test::derive_default_layout();
+// A legend's configuration with the layout and colours derived from it.
+class LegendOf {
+ public:
+  explicit LegendOf(const Config& config)
+      : config_(config), layout_(derive_layout(config_)), colors_(config_, layout_, random_) {}
+  // Writes the legend; `after_map` puts the writer into the notation the map leaves behind.
+  void write(DocumentWriter& out, bool after_map = true) {
+    if (after_map) out.set_fixed(true);
+    write_gray_legend(out, config_, layout_, colors_);
   }
-  // Leaves a working channel behind for the tests that follow.
-  void TearDown() override { test::DocumentCapture{}; }
-  // The channel as the map leaves it.
-  static void after_map() { ps_out.set_fixed(true); }
+  ColorMapping& colors() { return colors_; }
+  const Layout& layout() const { return layout_; }
+
+ private:
+  Config config_;
+  Layout layout_;
+  FormulaRandom random_;
+  ColorMapping colors_;
 };
+
+Config legend_config(int levels) {
+  Config config;
+  config.legend_levels = levels;
+  return config;
+}
 
 constexpr const char* boxes_comment = "\t\t\t\t\t\t%now gray boxes with keys\n";
 
-TEST_F(Legend, WritesFourLabelledBoxesByDefault) {
-  after_map();
+TEST(Legend, WritesFourLabelledBoxesByDefault) {
+  LegendOf legend{Config{}};
   test::DocumentCapture document;
-  write_gray_legend();
+  legend.write(document.writer());
   EXPECT_EQ(document.text(),
             std::string(boxes_comment) +
                 "1 g 78821 44225 N 5083 0 V  0 -953 V -5083 0 s\n"
@@ -48,30 +67,115 @@ TEST_F(Legend, WritesFourLabelledBoxesByDefault) {
                 "0 G /Helvetica findfont 1018 ScaleFont setfont 81363 27057 M (0.0000) Cshow\n");
 }
 
-TEST_F(Legend, TurnsOneLevelIntoTwo) {
-  settings.gray_box_levels = 1;
-  after_map();
-  test::DocumentCapture document;
-  write_gray_legend();
-  const std::string& text = document.text();
-  EXPECT_EQ(settings.gray_box_levels, 2);
-  EXPECT_NE(text.find("1 g 78821 44225 N"), std::string::npos) << text;
-  EXPECT_NE(text.find("(10.0000) Cshow\n0 g 78821 39457 N"), std::string::npos) << text;
-  EXPECT_TRUE(text.ends_with("(0.0000) Cshow\n")) << text;
+// The labels of the discrete boxes, top to bottom, and the gray of each box.
+struct Boxes {
+  std::vector<std::string> labels;
+  std::vector<std::string> grays;
+};
+
+Boxes boxes_of(const std::string& document) {
+  Boxes boxes;
+  std::istringstream lines(document);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t box = line.find(" g 78821 ");
+    if (box != std::string::npos) boxes.grays.push_back(line.substr(0, box));
+    const std::size_t open = line.find(" M (");
+    if (open != std::string::npos && line.ends_with(") Cshow"))
+      boxes.labels.push_back(line.substr(open + 4, line.size() - 7 - open - 4));
+  }
+  return boxes;
 }
 
-TEST_F(Legend, WritesNoBoxForASingleZValue) {
-  settings.rangeZ = {5, 5};
-  test::derive_default_layout();
+struct BoxCase {
+  const char* what;
+  Range range_z;
+  bool log_z;
+  int levels;
+  bool after_map;  // fixed notation, else general
+  std::vector<std::string> labels;
+  std::vector<std::string> grays;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.what; }
+
+const BoxCase box_cases[] = {
+    {"one level becomes two", {0, 10}, false, 1, true, {"10.0000", "0.0000"}, {"1", "0"}},
+    {"two levels", {0, 10}, false, 2, true, {"10.0000", "0.0000"}, {"1", "0"}},
+    // The steps down from the top do not end exactly at the lower end; the last box shows it
+    // all the same, in either notation.
+    {"steps of 0.1, general notation",
+     {0, 0.3},
+     false,
+     4,
+     false,
+     {"0.3", "0.2", "0.1", "0"},
+     {"1", ".6667", ".3333", "0"}},
+    {"steps of 0.1 from 0.1, general notation",
+     {0.1, 0.7},
+     false,
+     7,
+     false,
+     {"0.7", "0.6", "0.5", "0.4", "0.3", "0.2", "0.1"},
+     {"1", ".8333", ".6667", ".5", ".3333", ".1667", "0"}},
+    {"steps of 0.1 to 0, general notation",
+     {0, 1},
+     false,
+     11,
+     false,
+     {"1", "0.9", "0.8", "0.7", "0.6", "0.5", "0.4", "0.3", "0.2", "0.1", "0"},
+     {"1", ".9", ".8", ".7", ".6", ".5", ".4", ".3", ".2", ".1", "0"}},
+    {"symmetric range", {-1, 1}, false, 3, true, {"1.0000", "0.0000", "-1.0000"},
+     {"1", ".5", "0"}},
+    {"logarithmic z: powers of ten",
+     {1, 1000},
+     true,
+     4,
+     true,
+     {"1000.0000", "100.0000", "10.0000", "1.0000"},
+     {"1", ".6667", ".3333", "0"}},
+    {"logarithmic z, general notation",
+     {0.01, 100},
+     true,
+     5,
+     false,
+     {"100", "10", "1", "0.1", "0.01"},
+     {"1", ".75", ".5", ".25", "0"}},
+    {"a single z value: no box", {5, 5}, false, 4, true, {}, {}},
+};
+
+class DiscreteBoxes : public testing::TestWithParam<BoxCase> {};
+
+TEST_P(DiscreteBoxes, RunFromTheUpperToTheLowerEndOfZ) {
+  const BoxCase& c = GetParam();
+  Config config = legend_config(c.levels);
+  config.range_z = c.range_z;
+  config.log_z = c.log_z;
+  LegendOf legend(config);
   test::DocumentCapture document;
-  write_gray_legend();
-  EXPECT_EQ(document.text(), boxes_comment);
+  legend.write(document.writer(), c.after_map);
+  const Boxes boxes = boxes_of(document.text());
+  EXPECT_EQ(boxes.labels, c.labels) << document.text();
+  EXPECT_EQ(boxes.grays, c.grays) << document.text();
+  EXPECT_TRUE(document.text().starts_with(boxes_comment));
 }
 
-TEST_F(Legend, WritesNothingForZeroLevels) {
-  settings.gray_box_levels = 0;
+INSTANTIATE_TEST_SUITE_P(Table, DiscreteBoxes, testing::ValuesIn(box_cases));
+
+// A step too small to change z: still one box per level, no more.
+TEST(Legend, WritesOneBoxPerLevelWhenTheStepCannotChangeZ) {
+  Config config = legend_config(max_legend_levels);
+  config.range_z = {1e16, 1e16 + 2};
+  LegendOf legend(config);
   test::DocumentCapture document;
-  write_gray_legend();
+  legend.write(document.writer());
+  EXPECT_EQ(boxes_of(document.text()).labels.size(), std::size_t(max_legend_levels));
+}
+
+TEST(Legend, WritesNothingForZeroLevels) {
+  LegendOf legend(legend_config(0));
+  test::DocumentCapture document;
+  legend.write(document.writer());
   EXPECT_EQ(document.text(), "");
 }
 
@@ -87,13 +191,13 @@ constexpr const char* smooth_loop =
     "/y0 y0 ystep add def /ii ii 1 add def\n"
     "ii imax gt {exit} if } loop\n";
 
-TEST_F(Legend, WritesTheSmoothBoxAfterAMap) {
-  settings.gray_box_levels = -7;
-  after_map();
+TEST(Legend, WritesTheSmoothBoxAfterAMap) {
+  LegendOf legend(legend_config(-7));
   test::DocumentCapture document;
-  write_gray_legend();
+  legend.colors().write_gray(document.writer(), 0);  // the map's last gray
+  legend.write(document.writer());
   EXPECT_EQ(document.text(),
-            std::string(smooth_head) +
+            std::string("0 g ") + smooth_head +
                 "78821.000000 44225.000000 translate 3388.000000 2384.000000 scale"
                 " % def. left bottom corner\n" +
                 smooth_strips + "y0 g % \"y0 g\"  for positive,\"1 y0 sub g\"  for negative\n" +
@@ -103,45 +207,38 @@ TEST_F(Legend, WritesTheSmoothBoxAfterAMap) {
                 "0.000295 0.000419 scale 0 -582 R (0) showTopAlign grestore\n0.1 1 M "
                 "0.000295 0.000419 scale 0 1163.636364 R (10) show\ngrestore\n"
                 "0 g ");
-  EXPECT_EQ(color_mapping.last_gray, -1);
-  EXPECT_TRUE(ps_out.fixed());
+  EXPECT_TRUE(document.writer().fixed());
+  // The strips set their grays themselves: the next gray is written whatever it is.
+  test::DocumentCapture after;
+  legend.colors().write_gray(after.writer(), 0);
+  EXPECT_EQ(after.text(), "0 g ");
 }
 
-TEST_F(Legend, WritesTheSmoothBoxInTheChannelsNotation) {
-  settings.gray_box_levels = -1;
-  settings.picture_photo = true;
+TEST(Legend, WritesTheSmoothBoxInTheWritersNotation) {
+  Config config = legend_config(-1);
+  config.negative = true;
+  LegendOf legend(config);
   test::DocumentCapture document;
-  write_gray_legend();  // the data ended before the map: general notation until the upper label
+  legend.write(document.writer(), false);  // the data ended before the map
   const std::string& text = document.text();
   EXPECT_NE(text.find("\n78821 44225 translate 3388 2384 scale"), std::string::npos) << text;
   EXPECT_NE(text.find("\n1 y0 sub g % \"y0 g\"  for positive,\"1 y0 sub g\"  for negative\n"),
             std::string::npos)
       << text;
+  // General notation up to the lower label, fixed from the upper one on.
   EXPECT_NE(text.find("gsave 0.000295159 0.000419463 scale 0 -582 R (0) showTopAlign grestore\n"
                       "0.1 1 M 0.000295 0.000419 scale 0 1163.636364 R (10) show\n"),
             std::string::npos)
       << text;
 }
 
-TEST_F(Legend, LabelsLogarithmicZWithItsPowersOfTen) {
-  settings.logZ = 1;
-  settings.rangeZ = {1, 1000};
-  test::derive_default_layout();
-  after_map();
-  {
-    test::DocumentCapture document;
-    write_gray_legend();
-    const std::string& text = document.text();
-    std::size_t at = 0;
-    for (const char* label :
-         {"(1000.0000) Cshow", "(100.0000) Cshow", "(10.0000) Cshow", "(1.0000) Cshow"}) {
-      at = text.find(label, at);
-      EXPECT_NE(at, std::string::npos) << label << "\n" << text;
-    }
-  }
-  settings.gray_box_levels = -1;
+TEST(Legend, LabelsTheSmoothBoxOfLogarithmicZWithItsPowersOfTen) {
+  Config config = legend_config(-1);
+  config.log_z = true;
+  config.range_z = {1, 1000};
+  LegendOf legend(config);
   test::DocumentCapture document;
-  write_gray_legend();
+  legend.write(document.writer());
   const std::string& text = document.text();
   EXPECT_NE(text.find(" R (1) showTopAlign grestore\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" R (1000) show\ngrestore\n"), std::string::npos) << text;
@@ -154,37 +251,51 @@ class RefusingSink : public ByteSink {
   bool close() override { return true; }
 };
 
-void break_the_channel() {
-  ps_out.attach(std::make_unique<RefusingSink>(), OutputKind::file);
-  ps_out << "lost";
-  ps_out.flush();
-}
-
-TEST_F(Legend, ReportsEachProblemAndGoesOn) {
-  break_the_channel();
+// A writer whose writes have failed; `earlier_checks` output checks have already counted the
+// problem.
+void break_the_writer(DocumentWriter& out, int earlier_checks) {
+  out.attach(std::make_unique<RefusingSink>(), OutputKind::file);
+  out << "lost";
+  out.flush();
   testing::internal::CaptureStderr();
-  write_gray_legend();
-  const std::string problem = "Problem writing to output file.\n";
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), problem + problem + problem + problem);
-  EXPECT_EQ(ps_out.write_problems, 4);
+  for (int i = 0; i < earlier_checks; ++i) out.check_output();
+  testing::internal::GetCapturedStderr();
 }
 
-TEST_F(Legend, GivesUpAtOnceAfterTheMapGaveUp) {
+constexpr const char* problem = "Problem writing to output file.\n";
+constexpr const char* give_up =
+    "Too much output problems (disk full? disk quota exceeded? pipe closed?) Terminating.\n";
+
+TEST(Legend, ReportsEachProblemAndGoesOn) {
+  LegendOf legend{Config{}};
+  DocumentWriter out;
+  break_the_writer(out, 0);
+  testing::internal::CaptureStderr();
+  legend.write(out);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string(problem) + problem + problem + problem);
+  // The tenth problem gives up: four were counted.
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(out.check_output(), OutputState::problem);
+  EXPECT_EQ(out.check_output(), OutputState::give_up);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(Legend, GivesUpAtOnceAfterTheMapGaveUp) {
   for (int levels : {4, -1}) {
-    settings.gray_box_levels = levels;
-    break_the_channel();
-    ps_out.write_problems = 10;
-    color_mapping.last_gray = 0.5;
+    LegendOf legend(legend_config(levels));
+    DocumentWriter out;
+    break_the_writer(out, 10);
+    test::DocumentCapture map;
+    legend.colors().write_gray(map.writer(), 0.5);  // the map's last gray
     testing::internal::CaptureStderr();
-    write_gray_legend();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Problem writing to output file.\n"
-              "Too much output problems (disk full? disk quota exceeded? pipe closed?) "
-              "Terminating.\n")
-        << levels;
-    EXPECT_EQ(ps_out.write_problems, 11) << levels;  // one box, one check
+    legend.write(out);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(problem) + give_up) << levels;
+    // The smooth box stopped before forgetting the map's gray.
+    test::DocumentCapture after;
+    legend.colors().write_gray(after.writer(), 0.5);
+    EXPECT_EQ(after.text(), levels < 0 ? "" : ".5 g ") << levels;
   }
-  EXPECT_EQ(color_mapping.last_gray, 0.5);  // the smooth box stopped before forgetting it
 }
 
 }  // namespace

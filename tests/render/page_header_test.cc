@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "render/layout.h"
-#include "input/text_reader.h"
 #include "test_util.h"
+#include "util/failure.h"
 #include "util/number_format.h"
 
 namespace quorix {
@@ -17,25 +18,31 @@ namespace {
 // A position as the header writes it: a real in general notation.
 std::string at(double x, double y) { return general_text(x, 6) + " " + general_text(y, 6); }
 
+// The header of `config` on its layout, with the notes `notes` given line by line.
 class PageHeader : public testing::Test {
  protected:
-  void SetUp() override {
-    test::reset_globals();
-    test::derive_default_layout();
-  }
-  void TearDown() override { test::reset_globals(); }
-
-  std::string header(const std::string& data, HeaderResult expected = HeaderResult::map_follows) {
-    setup_reader.open_text(data);
+  std::string header(const std::vector<std::string>& notes = {"n1", "n2"}) {
+    layout = derive_layout(config);
+    std::size_t next = 0;
     test::DocumentCapture document;
-    EXPECT_EQ(write_page_header(), expected);
+    write_page_header(document.writer(), config, layout, [&] {
+      EXPECT_LT(next, notes.size());
+      return next < notes.size() ? notes[next++] : std::string();
+    });
+    notes_taken = next;
     return document.text();
   }
+  double rel_page_x(double r) const { return layout.rel_page_x(r); }
+  double rel_page_y(double r) const { return layout.rel_page_y(r); }
+
+  Config config;
+  Layout layout;
+  std::size_t notes_taken = 0;
 };
 
 TEST_F(PageHeader, TitleWithASymbolGroupIsLeftAligned) {
-  set_short_text(settings.title, "Angle {/Symbol a} in degrees");
-  const std::string text = header("n1\nn2\n0 0 0\n");
+  set_short_text(config.title, "Angle {/Symbol a} in degrees");
+  const std::string text = header();
   EXPECT_EQ(text.rfind("0 G /Helvetica findfont 2182 ScaleFont setfont \t\t%title\n" +
                            at(rel_page_x(0), rel_page_y(1.05)) +
                            " M (Angle ) show /Symbol findfont 2182 ScaleFont setfont (a) show "
@@ -46,14 +53,14 @@ TEST_F(PageHeader, TitleWithASymbolGroupIsLeftAligned) {
 }
 
 TEST_F(PageHeader, PlainTextsAreCentred) {
-  set_short_text(settings.title, "Map (raw)");
-  set_short_text(settings.label_x, "x [mm]");
-  set_short_text(settings.label_y, "y [mm]");
-  const std::string text = header("n1\nn2\n0 0 0\n");
+  set_short_text(config.title, "Map (raw)");
+  set_short_text(config.label_x, "x [mm]");
+  set_short_text(config.label_y, "y [mm]");
+  const std::string text = header();
   EXPECT_NE(text.find(at(rel_page_x(0.5), rel_page_y(1.05)) + " M (Map \\(raw\\)) Cshow\n"),
             std::string::npos);
   EXPECT_NE(text.find("0 G /Helvetica findfont 1636 ScaleFont setfont \t\t%label X\n" +
-                      general_text(rel_page_x(0.5), 6) + " " + general_text(rel_page_y(-0.05), 6) +
+                      at(rel_page_x(0.5), rel_page_y(-0.05)) +
                       " (m) stringwidth pop neg add M (x [mm]) CshowTopAlign\n"),
             std::string::npos);
   EXPECT_NE(text.find("%label Y\n" + general_text(rel_page_x(-0.05), 6) +
@@ -63,21 +70,20 @@ TEST_F(PageHeader, PlainTextsAreCentred) {
 }
 
 TEST_F(PageHeader, XLabelWithASymbolGroupKeepsAllPiecesOnOneBaseline) {
-  set_short_text(settings.label_x, "Position {/Symbol m}m");
-  EXPECT_NE(header("n1\nn2\n0 0 0\n")
-                .find(at(rel_page_x(0), rel_page_y(-0.05)) +
-                      " (m) stringwidth pop neg add M (Position ) show /Symbol findfont 1636 "
-                      "ScaleFont setfont (m) show /Helvetica findfont 1636 ScaleFont setfont (m) "
-                      "show\n"),
+  set_short_text(config.label_x, "Position {/Symbol m}m");
+  EXPECT_NE(header().find(at(rel_page_x(0), rel_page_y(-0.05)) +
+                          " (m) stringwidth pop neg add M (Position ) show /Symbol findfont 1636 "
+                          "ScaleFont setfont (m) show /Helvetica findfont 1636 ScaleFont setfont "
+                          "(m) show\n"),
             std::string::npos);
 }
 
 TEST_F(PageHeader, LabelPositionsFollowTheTickSettings) {
-  settings.ticks_out = false;
-  settings.vertical_yticks_labels = false;
-  set_short_text(settings.label_x, "x");
-  set_short_text(settings.label_y, "{/Symbol+0.25 q}");
-  const std::string text = header("n1\nn2\n0 0 0\n");
+  config.ticks_out = false;
+  config.vertical_y_labels = false;
+  set_short_text(config.label_x, "x");
+  set_short_text(config.label_y, "{/Symbol+0.25 q}");
+  const std::string text = header();
   EXPECT_NE(text.find(general_text(rel_page_y(-0.03), 6) + " (m) stringwidth"), std::string::npos);
   EXPECT_NE(text.find(general_text(rel_page_x(-0.06), 6) + " (m) stringwidth pop neg add " +
                       general_text(rel_page_y(0.25), 6) +
@@ -85,36 +91,88 @@ TEST_F(PageHeader, LabelPositionsFollowTheTickSettings) {
             std::string::npos);
 }
 
-TEST_F(PageHeader, NotesComeFromTheFirstTwoLinesAndTheClipPathFollows) {
-  const std::string text = header("Run (12)\r\nat 4 K\n0 0 0\n");
-  EXPECT_NE(text.find("/Helvetica findfont 1273 ScaleFont setfont \t\t%notes\n0.1 G " +
-                      at(rel_page_x(0), rel_page_y(-0.15)) + " M (Run \\(12\\)at 4 K) show\n"),
-            std::string::npos)
-      << text;
-  EXPECT_TRUE(
-      text.ends_with("\ngsave 1 G 0 w\t\t\t\t%now establish clipping\n"
-                     "9019 6074 M 67769 0 V 0 47689 V -67769 0 V closepath clip stroke\n"))
-      << text;
-  EXPECT_EQ(setup_reader.line_number, 3);
+TEST_F(PageHeader, WritesTheAxesAndTheGridsBeforeTheMap) {
+  config.grid_x = GridTime::before_map;
+  const std::string text = header();
+  const std::size_t x_axis = text.find("/TicsX {");
+  const std::size_t y_axis = text.find("/TicsY {");
+  const std::size_t grids = text.find("MakeGridX\t\t\t\t\t\t\t% draw grid X\n"
+                                      "% MakeGridY\t\t\t\t\t\t\t% draw grid Y\n");
+  EXPECT_LT(x_axis, y_axis);
+  EXPECT_LT(y_axis, grids);
+  EXPECT_NE(grids, std::string::npos);
 }
 
-TEST_F(PageHeader, DataThatEndBeforeTheMapLeaveOutTheClipPath) {
-  const std::string text = header("only\nnotes\n", HeaderResult::data_ended);
-  EXPECT_EQ(text.find("clip"), std::string::npos);
-  EXPECT_NE(text.find("(onlynotes) show\n"), std::string::npos);
+TEST_F(PageHeader, NotesShowTheTwoLinesOneAfterTheOther) {
+  const std::string text = header({"Run (12)", "at 4 K"});
+  EXPECT_TRUE(text.ends_with("/Helvetica findfont 1273 ScaleFont setfont \t\t%notes\n0.1 G " +
+                             at(rel_page_x(0), rel_page_y(-0.15)) +
+                             " M (Run \\(12\\)at 4 K) show\n"))
+      << text;
+  EXPECT_EQ(notes_taken, 2u);
+}
+
+TEST_F(PageHeader, NotesOffTakeNoLine) {
+  config.notes = false;
+  EXPECT_EQ(header({}).find("%notes"), std::string::npos);
+  EXPECT_EQ(notes_taken, 0u);
+}
+
+TEST_F(PageHeader, NotesGoWhereTheyAreAsked) {
+  config.notes_at = {0.25, 1.5};
+  EXPECT_NE(header().find("0.1 G " + at(rel_page_x(0.25), rel_page_y(1.5)) + " M (n1n2) show\n"),
+            std::string::npos);
+}
+
+TEST_F(PageHeader, ClipPathFollowsTheGraphEdges) {
+  layout = derive_layout(config);
+  test::DocumentCapture document;
+  write_clip_path(document.writer(), config, layout);
+  EXPECT_EQ(document.text(),
+            "\ngsave 1 G 0 w\t\t\t\t%now establish clipping\n"
+            "9019 6074 M 67769 0 V 0 47689 V -67769 0 V closepath clip stroke\n");
 }
 
 TEST_F(PageHeader, NegativeImageStrokesTheClipRectangleBlack) {
-  settings.picture_photo = true;
-  settings.plot_2line_note = false;
-  settings.from_line = 1;
-  EXPECT_NE(header("0 0 0\n").find("\ngsave 0 G 0 w\t"), std::string::npos);
+  config.negative = true;
+  layout = derive_layout(config);
+  test::DocumentCapture document;
+  write_clip_path(document.writer(), config, layout);
+  EXPECT_TRUE(document.text().starts_with("\ngsave 0 G 0 w\t")) << document.text();
 }
 
-TEST_F(PageHeader, DataFileOfOneLineWithNotesIsAReadError) {
-  setup_reader.open_text("only\n");
-  test::DocumentCapture document;
-  EXPECT_EXIT(write_page_header(), testing::ExitedWithCode(1), "^There is an ERROR on line 2 !\n$");
+// --- The notes in a run: the first two lines of the data ---
+
+test::InProcessRun run_of(const std::string& data) {
+  testing::internal::CaptureStderr();
+  test::InProcessRun run = test::run_in_process(Config{}, data);
+  testing::internal::GetCapturedStderr();
+  return run;
+}
+
+TEST(NotesOfARun, AreTheFirstTwoDataLinesAndTheClipPathFollows) {
+  const test::InProcessRun run = run_of("Run (12)\r\nat 4 K\n0 0 0\n");
+  ASSERT_FALSE(run.failed) << run.failure.message;
+  EXPECT_NE(run.document.find(" M (Run \\(12\\)at 4 K) show\n\ngsave 1 G 0 w\t\t\t\t%now establish "
+                              "clipping\n"),
+            std::string::npos)
+      << run.document;
+}
+
+TEST(NotesOfARun, DataThatEndBeforeTheMapLeaveOutTheClipPath) {
+  const test::InProcessRun run = run_of("only\nnotes\n");
+  ASSERT_FALSE(run.failed) << run.failure.message;
+  EXPECT_EQ(run.document.find("clip stroke"), std::string::npos);
+  EXPECT_EQ(run.document.find("%quorix_map_begin"), std::string::npos);
+  EXPECT_NE(run.document.find("(onlynotes) show\n"), std::string::npos);
+}
+
+TEST(NotesOfARun, DataFileOfOneLineIsAReadError) {
+  const test::InProcessRun run = run_of("only\n");
+  ASSERT_TRUE(run.failed);
+  EXPECT_EQ(run.failure.message, "There is an ERROR on line 2 !\n");
+  EXPECT_EQ(run.failure.stream, ConsoleStream::err);
+  EXPECT_EQ(run.failure.exit_code, 1);
 }
 
 }  // namespace

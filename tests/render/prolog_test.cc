@@ -3,30 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
-#include "config/option_values.h"
 #include "config/config.h"
+#include "config/option_values.h"
 #include "render/layout.h"
 #include "test_util.h"
 
 namespace quorix {
 namespace {
 
-class Prolog : public testing::Test {
- protected:
-  void SetUp() override { test::reset_globals(); }
-  void TearDown() override { test::reset_globals(); }
-  std::string prolog() {
-    test::derive_default_layout();
-    test::DocumentCapture document;
-    write_prolog();
-    return document.text();
-  }
-};
+std::string prolog_of(const Config& config) {
+  const Layout layout = derive_layout(config);
+  test::DocumentCapture document;
+  write_prolog(document.writer(), config, layout);
+  return document.text();
+}
 
-TEST_F(Prolog, ColourFormulaLinesArePaddedByTheirLength) {
-  const std::string text = prolog();
+TEST(Prolog, ColourFormulaLinesArePaddedByTheirLength) {
+  const std::string text = prolog_of(Config{});
   for (const char* line : {
            "\n/cF0 {pop 0}B\t\t\t% 0\n",
            "\n/cF3 {}B\t\t\t% x\n",
@@ -42,10 +38,11 @@ TEST_F(Prolog, ColourFormulaLinesArePaddedByTheirLength) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
-TEST_F(Prolog, HeaderAndDictionary) {
-  settings.command_line = {"quorix"};
-  settings.rel_font_size = 1.5;
-  EXPECT_EQ(prolog().substr(0, 400).rfind(
+TEST(Prolog, HeaderAndDictionary) {
+  Config config;
+  config.command_line = {"quorix"};
+  config.font_scale = 1.5;
+  EXPECT_EQ(prolog_of(config).substr(0, 400).rfind(
                 "%!PS-Adobe-2.0\n%%Creator: Program  quorix  by the quorix developers\n"
                 "%%BoundingBox: -17 0 585 836\n%%Pages: 1\n%%Orientation: Landscape\n"
                 "%%DocumentPaperSizes: A4\n%%DocumentFonts: Helvetica\n%%EndComments\n"
@@ -56,9 +53,43 @@ TEST_F(Prolog, HeaderAndDictionary) {
             0u);
 }
 
-TEST_F(Prolog, PageSetUpWithBlackBackground) {
-  settings.background = true;
-  EXPECT_TRUE(prolog().ends_with(
+TEST(Prolog, CommandLineLineEndsBecomeBlanks) {
+  Config config;
+  config.command_line = {"quorix", "-i", "data", "-t", "two\nlines\r"};
+  EXPECT_NE(prolog_of(config).find("\n%quorixCommandLine: quorix -i data -t two lines \n"),
+            std::string::npos);
+}
+
+struct ColourCase {
+  ColorMode mode;
+  std::array<int, 3> rgb;
+  const char* operators;
+};
+
+const ColourCase colour_cases[] = {
+    {ColorMode::gray, {7, 5, 15},
+     "/g {dup cF7 exch dup cF5 exch\n\tcF15 setrgbcolor}B\t% uncommented for COLOUR RGB map\n"
+     "/g {setgray}B\t\t\t\t% uncommented for GRAY map\n"},
+    {ColorMode::rgb, {-3, 0, 33},
+     "/g {dup 1 exch sub cF3 exch dup cF0 exch\n\tcF33 setrgbcolor}B\t% uncommented for COLOUR "
+     "RGB map\n% /g {setgray}B\t\t\t\t% uncommented for GRAY map\n"},
+};
+
+class ColourOperators : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourOperators, DefineTheGrayOrTheColourOperator) {
+  Config config;
+  config.color_mode = GetParam().mode;
+  config.rgb_formulas = GetParam().rgb;
+  EXPECT_NE(prolog_of(config).find(GetParam().operators), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ColourOperators, testing::ValuesIn(colour_cases));
+
+TEST(Prolog, PageSetUpWithBlackBackground) {
+  Config config;
+  config.black_background = true;
+  EXPECT_TRUE(prolog_of(config).ends_with(
       "end\n%%EndProlog\n\n%%Page: 1 1\nqxdict begin\ngsave\n%0 0 translate\n"
       "0.01 0.01 scale\t\t\t\t\t\t%the unit is 0.01 bp\n"
       "59611.8 0 translate 90 rotate\t\t\t\t%landscape mode\n"
@@ -66,23 +97,15 @@ TEST_F(Prolog, PageSetUpWithBlackBackground) {
       "0 g 9019 6074 N 76788 6074 L 76788 53763 L 9019 53763 L 9019 6074 L X\n"));
 }
 
-TEST_F(Prolog, PortraitBoundingBoxKeepsItsOrder) {
-  std::string paper = "a4";
-  settings.paper_chosen = true;
-  parse_paper(paper);
-  derive_layout();
-  test::DocumentCapture document;
-  write_prolog();
-  const std::string& text = document.text();
-  const std::size_t at = text.find("%%BoundingBox: ");
-  ASSERT_NE(at, std::string::npos);
-  // x0 y0 x1 y1, each the integer part of value / 100 + 0.5.
-  const BoundingBox& box = layout.bounding_box;
-  const auto bp = [](double v) { return std::to_string(static_cast<int>(v * 0.01 + 0.5)); };
-  EXPECT_EQ(
-      text.substr(at, text.find('\n', at) - at),
-      "%%BoundingBox: " + bp(box.x0) + " " + bp(box.y0) + " " + bp(box.x1) + " " + bp(box.y1));
+TEST(Prolog, PortraitPageKeepsTheBoundingBoxInOrderAndDoesNotTurn) {
+  Config config;
+  config.paper = find_paper("a4");
+  const std::string text = prolog_of(config);
+  EXPECT_NE(text.find("%%BoundingBox: -15 2 585 836\n"), std::string::npos) << text;
   EXPECT_NE(text.find("%%Orientation: Portrait\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("\t\t\t%uncomment the line below for landscape mode\n"
+                             "%84711.7 0 translate 90 rotate\t\t\t\t%landscape mode\n"))
+      << text;
 }
 
 }  // namespace
