@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/progress.h"
 #include "config/option_scanner.h"
 #include "config/setup_file.h"
 #include "config/usage.h"
@@ -91,6 +92,10 @@ void Run::configure() {
   }
 
   require_input_file(config_);
+  // Megabytes of PostScript on a terminal help nobody; "-o-" still asks for them.
+  if (!config_.output_file && !test_sink_ && platform::is_terminal(1))
+    fail("No output named and standard output is a terminal: name the document with -o FILE "
+         "(-o- writes it to standard output)\n");
   if (config_.autoscale.any()) {
     // The autoscale pass reads the whole data: an output that cannot be written is reported
     // before that.
@@ -189,6 +194,13 @@ void Run::draw_map_from(ScanReader& scans) {
   const bool have_console = !data_typed && platform::keys::open();
   const bool pipe = output_is_pipe(config_);
   const ScanBuffer& b = scans.buffer();
+  // Data from a plain file show how much of it is read; other sources how many bytes.
+  const std::string& name = *config_.input_file;
+  const std::optional<std::uint64_t> data_size =
+      test_data_ || name == "-" || names_input_command(name) || has_gz_extension(name)
+          ? std::nullopt
+          : platform::regular_file_size(name);
+  progress_.emplace(platform::is_terminal(2), data_size, platform::clock_ticks());
   std::size_t np = 0, nc = 0;
   bool at_stop_check = false;
   bool have_previous = false;  // The current run has paired a scan with the one before it.
@@ -236,6 +248,7 @@ void Run::draw_map_from(ScanReader& scans) {
         map->keep_current(nc);
         if (drawn) out_ << "\n";
         if (pipe) out_.flush();
+        progress_->update(platform::clock_ticks(), reader_.bytes_consumed(), scans.scans_read());
       }
     }
   } catch (const std::bad_alloc&) {
@@ -253,6 +266,7 @@ void Run::draw_map_from(ScanReader& scans) {
 void Run::close_map(const ScanReader& scans, bool complete) {
   // The console gets its mode back first: the closing may wait for ENTER on it.
   platform::keys::close();
+  if (progress_) progress_->erase();
   write_map_end(out_, config_, *layout_, *colors_);
 
   std::cerr << "Data file has " << static_cast<unsigned long long>(reader_.line_number)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/progress.h"
 #include "config/config.h"
 #include "formula/function_table.h"
 #include "render/color_map.h"
@@ -60,6 +61,7 @@ class Run {
   std::optional<std::string> test_data_;
   bool configured_ = false;
   std::optional<ColorMapping> colors_;
+  std::optional<ProgressLine> progress_;
   bool setup_given_ = false;
 };
 

@@ -39,6 +39,7 @@ struct PaperFormat {
   double offset_y = 0;      ///< Graph offset as a fraction of the height.
   double font_divisor = 0;  ///< Divides the nominal font sizes.
   bool landscape = true;    ///< The page is turned.
+  const char* size_name = "A4";  ///< The paper's name in the document's comments.
 };
 
 /// Which of the three ranges are found from the data.

@@ -26,6 +26,9 @@ constexpr Paper paper_table[] = {
     {"dosl", {84000, 105000, -0.02, 0.05, 1.25, true}},
     {"a4", {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, false}},
     {"a4l", {84711.67657893113, 59611.75, 0.00647, 0.0019, 2.2, true}},
+    // US letter, 8.5 by 11 inches, with the offsets and font scale of A4.
+    {"letter", {61200, 79200, 0.0019, 0.00647, 2.2, false, "Letter"}},
+    {"letterl", {79200, 61200, 0.00647, 0.0019, 2.2, true, "Letter"}},
 };
 
 /// The largest value a colour formula number may have; the colour map has one formula more.

@@ -128,6 +128,12 @@ FileKind kind_of(const std::string& name) {
   return FileKind::other;
 }
 
+std::optional<std::uint64_t> regular_file_size(const std::string& name) {
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

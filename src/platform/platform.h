@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ enum class FileKind { missing, regular, directory, other };
 
 /// The kind of the file `name` refers to (through symbolic links).
 FileKind kind_of(const std::string& name);
+
+/// The size of the regular file `name`; nothing for anything else.
+std::optional<std::uint64_t> regular_file_size(const std::string& name);
 
 /// The path a chain of symbolic links starting at `name` ends in (the link's target, resolved
 /// relative to the link's folder, and so on); `name` itself when it is no link. The end need not

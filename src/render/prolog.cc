@@ -143,7 +143,8 @@ void write_header_comments(DocumentWriter& out, const Config& config, const Layo
   else
     out << bp(box.x1) << ' ' << bp(box.y1) << '\n';
   out << "%%Pages: 1\n%%Orientation: " << (landscape ? "Landscape" : "Portrait")
-         << "\n%%DocumentPaperSizes: A4\n%%DocumentFonts: Helvetica\n%%EndComments\n";
+         << "\n%%DocumentPaperSizes: " << layout.paper.size_name
+         << "\n%%DocumentFonts: Helvetica\n%%EndComments\n";
   out << "%quorixCommandLine: quorix";
   for (std::size_t i = 1; i < config.command_line.size(); ++i) {
     // A comment ends at a line end: one inside an argument (a title given as "a\nb") would put

@@ -84,6 +84,7 @@ void TextReader::close() {
   memory_pos_ = 0;
   gzip_name_.clear();
   pos_ = end_ = 0;
+  delivered_ = 0;
   eof_ = fail_ = source_done_ = false;
   line_number = 1;
 }
@@ -125,6 +126,7 @@ std::size_t TextReader::ensure(std::size_t count) {
       break;
     }
     end_ += static_cast<std::size_t>(got);
+    delivered_ += static_cast<std::uint64_t>(got);
   }
   return end_ - pos_;
 }

@@ -46,6 +46,8 @@ class TextReader {
   bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
   /// Whether the source is standard input ("-").
   bool reads_standard_input() const { return fd_ == 0; }
+  /// Bytes taken from the source and consumed since it was opened.
+  std::uint64_t bytes_consumed() const { return delivered_ - (end_ - pos_); }
 
   // --- State ---
 
@@ -187,6 +189,7 @@ class TextReader {
   std::unique_ptr<std::string> memory_;  ///< The text of `open_text`.
   std::size_t memory_pos_ = 0;
   bool source_done_ = false;  ///< The source has delivered its last byte.
+  std::uint64_t delivered_ = 0;  ///< Bytes the source has delivered into the buffer.
   bool eof_ = false;          ///< A read met the end of the data.
   bool fail_ = false;
   std::string failed_text_;
