@@ -8,7 +8,7 @@ namespace quorix {
 std::string usage_text(const Config& config) {
   const auto& rgb = config.rgb_formulas;
   std::ostringstream text;
-  text << "(quorix developers: see the project's home page for contact and news)\n"
+  text << "(quorix: see the manual page quorix(1) for every option and file format)\n"
        << "Program to draw a 3d data file as a gray/colour scale map.\n"
        << "\n"
        << "This program is free software, distributed in the hope that it will be useful,\n"
@@ -20,14 +20,15 @@ std::string usage_text(const Config& config) {
        << "\nThe input file is  quorix.qrx  file compatible (see the distribution).\n"
        << "There are 2 possible formats of *.qrx files, please use the new one now:\n"
        << "  1. the old one (the only format till March 1997), and\n"
-       << "  2. the new one with keywords (also written by the graphical front end).\n"
+       << "  2. the new one with keywords (its first word is  quorix_version: ).\n"
        << "\n  Options overwriting setup in quorix_input_file:\n"
        << "-S               ... optimize size of the output file\n"
        << "-f size          ... relative font size (default 1.0)\n"
        << "-a combination   ... autoscale, combinations allowed are x,y,z,xy,yz,xz,xyz\n"
        << "-i inpfile       ... input 3d data file (at least 3 columns, each scan is\n"
-       << "                     separated by a blank line; see the Demo directory)\n"
-       << "-o outfile       ... output postscript file\n"
+       << "                     separated by a blank line; see examples/)\n"
+       << "-o outfile       ... output file, its format chosen by the name's ending:\n"
+       << "                     .ps (PostScript), .ps.gz, .pdf, .png, .eps (Ghostscript)\n"
        << "-g x y           ... relative graph sizes -s x y  ... additional shifts\n"
        << "-l               ... log/linear Z axis    -n      ... negative/positive image\n"
        << "-b               ... no boundary          -B      ... black uncovered regions\n"
@@ -35,7 +36,7 @@ std::string usage_text(const Config& config) {
        << "-X formula4x        -Y formula4y          -Z formula4z\n"
        << "-x xfrom xto        -y yfrom yto          -z zfrom zto\n"
        << "-tx from step to ... ticks on x axis      -ty from step to ... ticks on y axis\n"
-       << "-P paper         ... paper can be a4 or a4l or dos or dosl\n"
+       << "-P paper         ... paper: a4, a4l, letter, letterl, dos or dosl\n"
        << "-FL, -FR, -FC    ... flush scans Left (default), Right or Center\n"
        << "-G formula4gray  ... formula for the gray scale transformation\n"
        << "-L labelx labely ... labels for axes (in quotes if each longer than 1 word)\n"
@@ -43,14 +44,19 @@ std::string usage_text(const Config& config) {
        << "-N [N | Y posx posy] write the first two lines of the file as notes at this pos\n"
        << "-K show_n_gray_levels x y  ... relative position wrt graph\n"
        << "-o- ... redirect output to stdout     -w ... wait to Ctrl/C (kill) before close\n"
-       << "-o\"|prog\"  ... pipe postscript into prog (i.e. \"-o|gs -\"); Unix and OS/2 only\n"
+       << "-o\"|prog\"  ... pipe postscript into prog (e.g. \"-o|gs -\")\n"
        << "-c colormode ... define colour mode (r for rgb, default g for gray)\n"
        << "-C colorparam... parameter for the colour R mode (e.g. 2;-1;4), default " << rgb[0]
        << ';' << rgb[1] << ';' << rgb[2] << '\n'
-       << "\t\t Other nice:  3;11;6  23;28;3  3;28;23  30,31,32  33;13;10\n"
+       << "\t\t Other nice:  3;11;6  23;28;3  3;28;23  30;31;32  33;13;10\n"
+       << "\n  Long options:\n"
+       << "--help           ... this screen, on standard output\n"
+       << "--version        ... the program's version\n"
+       << "--safe           ... refuse every command named in the setup file, its option\n"
+       << "                     words or the command line (\"<cmd\" input, \"|cmd\" output)\n"
+       << "--dpi N          ... resolution of a .png output in dots per inch (default 150)\n"
        << "\n"
-       << "The distribution of the program, with examples, is available from\n"
-       << "the quorix home page.\n";
+       << "Examples are in examples/ of the distribution.\n";
   return text.str();
 }
 
