@@ -5,6 +5,10 @@
 #               normally and under AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz
 #               harness for a short while
 #   make bench  runs the whole-program benchmark and the Google Benchmark cases
+#   make install   installs the program, its manual page and the examples under PREFIX
+#                  (/usr/local), staged under DESTDIR when that is given
+#   make package   builds the Debian package quorix_VERSION_ARCH.deb in the build folder
+#   make pictures  draws the README's pictures (docs/*.png) from the examples
 #   make fuzz   builds the libFuzzer harnesses with clang and runs each for FUZZ_SECONDS
 
 BUILD      ?= build
@@ -28,7 +32,7 @@ configure = cmake -S . -B $(1) $(if $(wildcard $(1)/CMakeCache.txt),,$(CMAKE_GEN
             $(if $(WERROR),-DQUORIX_WERROR=$(WERROR))
 
 .PHONY: all build build-asan demo test deps unit-tests golden asan-tests bench fuzz fuzz-build fuzz-smoke \
-        run-fuzzer clean
+        run-fuzzer clean install package pictures program man-page-check install-check
 
 all: build
 
@@ -43,19 +47,19 @@ build-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The program alone: the demo needs neither the tests nor GoogleTest.
-demo:
-	$(call configure,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS) --target quorix
+demo: program
 	$(BUILD)/quorix examples/demo.qrx
 	@echo "demo.ps written"
 
 # Everything on a Debian machine: the toolchain (with ninja, which the build uses when it is
 # there), GoogleTest, Google Benchmark, zlib, gzip (the program reads and writes .gz through it),
-# Ghostscript (the end-to-end tests render every document), and clang with libFuzzer for the fuzz
-# harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on Debian 12). Only what
-# is missing is installed, after a single update of the package lists; tools are looked for as
-# commands (command:package), libraries as installed packages.
-DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils
+# Ghostscript (the end-to-end tests render every document; the program makes PDF, PNG and EPS with
+# it), groff (the manual page is checked with it), dpkg-deb (the package is), and clang with
+# libFuzzer for the fuzz harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on
+# Debian 12). Only what is missing is installed, after a single update of the package lists;
+# tools are looked for as commands (command:package), libraries as installed packages.
+DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
+              groff:groff-base dpkg-deb:dpkg
 DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev
 
 deps:
@@ -91,6 +95,8 @@ golden: build
 test: deps
 	$(MAKE) unit-tests WERROR=ON
 	$(MAKE) golden
+	$(MAKE) man-page-check
+	$(MAKE) install-check
 	$(MAKE) asan-tests WERROR=ON
 	$(MAKE) fuzz-smoke WERROR=ON
 
@@ -132,6 +138,49 @@ run-fuzzer:
 	else \
 	  tail -n 80 $(FUZZ_BUILD)/$(FUZZER).log; exit 1; \
 	fi
+
+# The manual page formats without warnings and documents every option, long option, setup key,
+# paper and formula name the sources define.
+man-page-check:
+	tests/docs/check_man_page.py .
+
+# `cmake --install` into a temporary prefix and under a DESTDIR, and the Debian package, each
+# checked for the program, the manual page and the examples, and each drawing the demo.
+install-check: build
+	tests/install/check_install.sh $(BUILD)
+
+# The program alone, for the demo, installing and packaging. It needs only a compiler and CMake:
+# on a fresh Debian machine they are installed first.
+PROGRAM_TOOLS := cmake:cmake g++:g++
+program:
+	@missing=""; \
+	for pair in $(PROGRAM_TOOLS); do \
+	  command -v $${pair%%:*} >/dev/null 2>&1 || missing="$$missing $${pair#*:}"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq $$missing >/dev/null; \
+	fi
+	$(call configure,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target quorix
+
+PREFIX ?= /usr/local
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# CPack installs into a staging folder of its own and strips the program; the fields and
+# dependencies of the package are set in CMakeLists.txt.
+package: program
+	cd $(BUILD) && cpack -G DEB
+
+# The README's pictures, drawn small by the built program from the examples: the demo, the
+# showcase (minor ticks, a grid) in gray, and a part of the demo as rods in other colours.
+PICTURE_DPI ?= 60
+pictures: program
+	$(BUILD)/quorix examples/demo.qrx -o docs/demo.png --dpi $(PICTURE_DPI)
+	$(BUILD)/quorix examples/showcase.qrx -o docs/showcase.png --dpi $(PICTURE_DPI) -c g
+	$(BUILD)/quorix examples/demo.qrx -o docs/rods.png --dpi $(PICTURE_DPI) -R 0.5 -C '3;11;6' \
+	  -x 5 9 -y 5 9 -T 'Demo surface {/Symbol+0.3 f}(x, y) as rods, a part'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BUILD)-bench demo.ps
