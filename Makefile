@@ -146,7 +146,7 @@ man-page-check:
 
 # `cmake --install` into a temporary prefix and under a DESTDIR, and the Debian package, each
 # checked for the program, the manual page and the examples, and each drawing the demo.
-install-check: build
+install-check: program
 	tests/install/check_install.sh $(BUILD)
 
 # The program alone, for the demo, installing and packaging. It needs only a compiler and CMake:
