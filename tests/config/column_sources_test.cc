@@ -3,23 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 #include "test_util.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
 
 /// The source of x (1), y (2) or z (3).
-const ColumnSource& source_of(int which) {
-  return which == 1 ? column_spec.x : which == 2 ? column_spec.y : column_spec.z;
+const ColumnSource& source_of(const ColumnSpec& spec, int which) {
+  return which == 1 ? spec.x : which == 2 ? spec.y : spec.z;
 }
-
-class ColumnSources : public testing::Test {
- protected:
-  void SetUp() override { test::reset_globals(); }
-};
 
 struct SourceCase {
   const char* text;
@@ -29,56 +26,64 @@ struct SourceCase {
   int columns_to_read;  ///< Starting from the initial 3.
 };
 
-constexpr SourceCase source_cases[] = {
-    {"x", 1, 1, nullptr, 3},
-    {"Y", 1, 2, nullptr, 3},
-    {"z", 2, 3, nullptr, 3},
-    {"$4", 2, 4, nullptr, 4},
-    {"$12", 3, 12, nullptr, 12},
-    {"$0", 1, 0, nullptr, 3},
-    // A bare number is a constant, not a column.
-    {"5", 3, -1, "5", 3},
-    {" sqrt( $5 ) ", 3, -1, "sqrt($5)", 5},
-    {"X*2", 2, -1, "x*2", 3},
-    // A smaller column need never lowers the count.
-    {"$2", 3, 2, nullptr, 3},
-};
+void PrintTo(const SourceCase& c, std::ostream* out) {
+  *out << '"' << c.text << "\" for " << "xyz"[c.which - 1];
+}
 
-TEST_F(ColumnSources, OptionTextSetsOneSource) {
-  for (const SourceCase& c : source_cases) {
-    test::reset_globals();
-    set_column_source(c.text, c.which);
-    const ColumnSource& source = source_of(c.which);
-    EXPECT_EQ(source.column, c.column) << c.text;
-    if (c.formula != nullptr) {
-      ASSERT_TRUE(source.formula.has_value()) << c.text;
-      EXPECT_EQ(source.formula->text(), c.formula);
-    }
-    EXPECT_EQ(column_spec.columns_to_read, c.columns_to_read) << c.text;
-    EXPECT_EQ(column_spec.point_countdown, 1) << c.text;
-    // The other two sources keep their initial columns 1, 2, 3.
-    for (int other = 1; other <= 3; ++other) {
-      if (other != c.which) {
-        EXPECT_EQ(source_of(other).column, other) << c.text;
-      }
+class OptionSource : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(OptionSource, SetsOneSource) {
+  const SourceCase& c = GetParam();
+  ColumnSpec spec;
+  set_column_source(spec, c.text, c.which);
+  const ColumnSource& source = source_of(spec, c.which);
+  EXPECT_EQ(source.column, c.column);
+  if (c.formula != nullptr) {
+    ASSERT_TRUE(source.formula.has_value());
+    EXPECT_EQ(source.formula->text(), c.formula);
+  } else {
+    EXPECT_FALSE(source.formula.has_value());
+  }
+  EXPECT_EQ(spec.columns_to_read, c.columns_to_read);
+  // The other two sources keep their initial columns 1, 2, 3.
+  for (int other = 1; other <= 3; ++other) {
+    if (other != c.which) {
+      EXPECT_EQ(source_of(spec, other).column, other);
     }
   }
 }
 
-TEST_F(ColumnSources, LaterFormulaReplacesEarlierOne) {
-  set_column_source("$1+1", 3);
-  set_column_source("$2*2", 3);
-  ASSERT_TRUE(column_spec.z.formula.has_value());
-  EXPECT_EQ(column_spec.z.formula->text(), "$2*2");
-  set_column_source("$1", 3);
-  EXPECT_EQ(column_spec.z.column, 1);
+INSTANTIATE_TEST_SUITE_P(Table, OptionSource,
+                         testing::Values(SourceCase{"x", 1, 1, nullptr, 3},
+                                         SourceCase{"Y", 1, 2, nullptr, 3},
+                                         SourceCase{"z", 2, 3, nullptr, 3},
+                                         SourceCase{"$4", 2, 4, nullptr, 4},
+                                         SourceCase{"$12", 3, 12, nullptr, 12},
+                                         SourceCase{"$0", 1, 0, nullptr, 3},
+                                         // A bare number is a constant, not a column.
+                                         SourceCase{"5", 3, -1, "5", 3},
+                                         SourceCase{" sqrt( $5 ) ", 3, -1, "sqrt($5)", 5},
+                                         SourceCase{"X*2", 2, -1, "x*2", 3},
+                                         // A smaller column need never lowers the count.
+                                         SourceCase{"$2", 3, 2, nullptr, 3}));
+
+TEST(ColumnSources, LaterSourceReplacesEarlierOne) {
+  ColumnSpec spec;
+  set_column_source(spec, "$1+1", 3);
+  set_column_source(spec, "$2*2", 3);
+  ASSERT_TRUE(spec.z.formula.has_value());
+  EXPECT_EQ(spec.z.formula->text(), "$2*2");
+  set_column_source(spec, "$1", 3);
+  EXPECT_EQ(spec.z.column, 1);
+  EXPECT_FALSE(spec.z.formula.has_value());
 }
 
-TEST_F(ColumnSources, OptionsThatNeedFewerColumnsKeepTheCount) {
-  set_column_source("$1", 1);
-  set_column_source("$2", 2);
-  set_column_source("$2", 3);
-  EXPECT_EQ(column_spec.columns_to_read, 3);
+TEST(ColumnSources, OptionsThatNeedFewerColumnsKeepTheCount) {
+  ColumnSpec spec;
+  set_column_source(spec, "$5", 1);
+  set_column_source(spec, "$1", 1);
+  set_column_source(spec, "$2", 2);
+  EXPECT_EQ(spec.columns_to_read, 5);
 }
 
 struct SetupCase {
@@ -87,47 +92,49 @@ struct SetupCase {
   int columns_to_read;
 };
 
-constexpr SetupCase setup_cases[] = {
-    {"x y z\n", 1, 2, 3, 3},
-    {"x $4 sqrt($2)\n", 1, 4, -1, 4},
-    // The setup line replaces the count, so it can lower it.
-    {"x y $2\n", 1, 2, 2, 2},
-    {"$0 $0 $0\n", 0, 0, 0, 0},
-    // The words may spread over lines, with comments between them.
-    {"x\n# a comment\n  $5 % another\n\n y\n", 1, 5, 2, 5},
-};
+void PrintTo(const SetupCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-TEST_F(ColumnSources, SetupLineSetsAllThree) {
-  for (const SetupCase& c : setup_cases) {
-    test::reset_globals();
-    column_spec.columns_to_read = 9;
-    SetupReader reader;
-    reader.open_text(c.text);
-    read_column_spec(reader);
-    EXPECT_EQ(column_spec.x.column, c.x) << c.text;
-    EXPECT_EQ(column_spec.y.column, c.y) << c.text;
-    EXPECT_EQ(column_spec.z.column, c.z) << c.text;
-    EXPECT_EQ(column_spec.columns_to_read, c.columns_to_read) << c.text;
-    EXPECT_EQ(column_spec.point_countdown, 1) << c.text;
-  }
+class SetupLine : public testing::TestWithParam<SetupCase> {};
+
+TEST_P(SetupLine, SetsAllThree) {
+  const SetupCase& c = GetParam();
+  ColumnSpec spec;
+  spec.columns_to_read = 9;
+  TextReader reader;
+  reader.open_text(c.text);
+  read_column_spec(reader, spec);
+  EXPECT_EQ(spec.x.column, c.x);
+  EXPECT_EQ(spec.y.column, c.y);
+  EXPECT_EQ(spec.z.column, c.z);
+  EXPECT_EQ(spec.columns_to_read, c.columns_to_read);
 }
 
-TEST_F(ColumnSources, SetupLineKeepsTheFormulaText) {
-  SetupReader reader;
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetupLine,
+    testing::Values(SetupCase{"x y z\n", 1, 2, 3, 3}, SetupCase{"x $4 sqrt($2)\n", 1, 4, -1, 4},
+                    // The setup line replaces the count, so it can lower it.
+                    SetupCase{"x y $2\n", 1, 2, 2, 2}, SetupCase{"$0 $0 $0\n", 0, 0, 0, 0},
+                    SetupCase{"$7 y z\n", 7, 2, 3, 7}, SetupCase{"x $8 z\n", 1, 8, 3, 8},
+                    // The words may spread over lines, with comments between them.
+                    SetupCase{"x\n# a comment\n  $5 % another\n\n y\n", 1, 5, 2, 5}));
+
+TEST(ColumnSources, SetupLineKeepsTheFormulaText) {
+  ColumnSpec spec;
+  TextReader reader;
   reader.open_text("x $4 SQRT($2)\n");
-  read_column_spec(reader);
-  ASSERT_TRUE(column_spec.z.formula.has_value());
-  EXPECT_EQ(column_spec.z.formula->text(), "sqrt($2)");
+  read_column_spec(reader, spec);
+  ASSERT_TRUE(spec.z.formula.has_value());
+  EXPECT_EQ(spec.z.formula->text(), "sqrt($2)");
 }
 
-TEST_F(ColumnSources, SetupLineEndingEarlyIsAReadError) {
-  EXPECT_EXIT(
-      {
-        SetupReader reader;
-        reader.open_text("x y\n");
-        read_column_spec(reader);
-      },
-      testing::ExitedWithCode(1), "^There is an ERROR on line 2 !\n$");
+TEST(ColumnSources, SetupLineEndingEarlyIsAReadError) {
+  ColumnSpec spec;
+  TextReader reader;
+  reader.open_text("x y\n");
+  const Failure failure = test::failure_of([&] { read_column_spec(reader, spec); });
+  EXPECT_EQ(failure.message, "There is an ERROR on line 2 !\n");
+  EXPECT_EQ(failure.stream, ConsoleStream::err);
+  EXPECT_EQ(failure.exit_code, 1);
 }
 
 }  // namespace

@@ -4,24 +4,39 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "fatal_report.h"
 #include "config/column_sources.h"
+#include "config/option_values.h"
+#include "config/usage.h"
 #include "test_util.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
 
-using test::capture_only;
-using test::exactly;
-using test::Stream;
+using test::failure_of;
 
-/// Makes `words` the real command line after the program name "quorix".
-void set_command_line(const std::vector<std::string>& words) {
-  settings.command_line = {"quorix"};
-  settings.command_line.insert(settings.command_line.end(), words.begin(), words.end());
+/// Whether `failure` is the report `message` on `stream` with exit code 1.
+testing::AssertionResult is_report(const Failure& failure, std::string_view message,
+                                   ConsoleStream stream = ConsoleStream::err) {
+  if (failure.message == message && failure.stream == stream && failure.exit_code == 1)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "got \"" << failure.message << "\" on "
+         << (failure.stream == ConsoleStream::out ? "standard output" : "the error stream")
+         << " with exit code " << failure.exit_code;
+}
+
+/// A configuration whose command line is "quorix" followed by `words`.
+Config with_command_line(const std::vector<std::string>& words) {
+  Config config;
+  config.command_line = {"quorix"};
+  config.command_line.insert(config.command_line.end(), words.begin(), words.end());
+  return config;
 }
 
 /// The words of a table row, for failure messages.
@@ -31,11 +46,11 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-/// Applies `words` as a command line without a setup file.
-void scan(const std::vector<std::string>& words) {
-  set_command_line(words);
-  reset_option_scanner(1);
-  scan_options({});
+/// A configuration after the options `words` given as the command line without a setup file.
+Config scanned(const std::vector<std::string>& words) {
+  Config config = with_command_line(words);
+  scan_options(config, {}, 1);
+  return config;
 }
 
 // --- The scanner alone ---
@@ -77,22 +92,19 @@ const ScanCase scan_cases[] = {
 
 void PrintTo(const ScanCase& c, std::ostream* out) { *out << joined(c.words); }
 
-class OptionScannerSteps : public testing::TestWithParam<ScanCase> {
- protected:
-  void SetUp() override { test::reset_globals(); }
-};
+class OptionScannerSteps : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(OptionScannerSteps, GivesLettersArgumentsAndEnd) {
   const ScanCase& c = GetParam();
-  set_command_line(c.words);
-  reset_option_scanner(1);
+  const ArgumentList list = with_command_line(c.words).command_line;
+  OptionScanner scanner;
   for (const Step& step : c.steps) {
-    ASSERT_EQ(option_scanner.next(settings.command_line, option_string), step.letter);
+    ASSERT_EQ(scanner.next(list, option_string), step.letter);
     for (std::size_t i = 0; i < step.arguments.size(); ++i)
-      EXPECT_EQ(option_scanner.arguments[i], step.arguments[i]) << step.letter << " argument " << i;
+      EXPECT_EQ(scanner.arguments[i], step.arguments[i]) << step.letter << " argument " << i;
   }
-  EXPECT_EQ(option_scanner.next(settings.command_line, option_string), OptionScanner::end);
-  EXPECT_EQ(option_scanner.next_index, c.end_index);
+  EXPECT_EQ(scanner.next(list, option_string), OptionScanner::end);
+  EXPECT_EQ(scanner.next_index, c.end_index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionScannerSteps, testing::ValuesIn(scan_cases));
@@ -102,179 +114,194 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionScannerSteps, testing::ValuesIn(scan_cases
 struct EffectCase {
   const char* what;
   std::vector<std::string> words;
-  void (*check)();
+  void (*check)(const Config& c);
 };
 
 const EffectCase effect_cases[] = {
     {"three toggles in one word",
      {"-lnb"},
-     [] {
-       EXPECT_EQ(settings.logZ, 1);
-       EXPECT_TRUE(settings.picture_photo);
-       EXPECT_EQ(settings.draw_graph_boundary, 0);
+     [](const Config& c) {
+       EXPECT_TRUE(c.log_z);
+       EXPECT_TRUE(c.negative);
+       EXPECT_FALSE(c.frame);
      }},
     {"toggles given twice restore the values",
      {"-l", "-B", "-b", "-n", "-lBbn"},
-     [] {
-       EXPECT_EQ(settings.logZ, 0);
-       EXPECT_FALSE(settings.background);
-       EXPECT_EQ(settings.draw_graph_boundary, 1);
-       EXPECT_FALSE(settings.picture_photo);
+     [](const Config& c) {
+       EXPECT_FALSE(c.log_z);
+       EXPECT_FALSE(c.black_background);
+       EXPECT_TRUE(c.frame);
+       EXPECT_FALSE(c.negative);
      }},
     {"files",
      {"-i", "in.dat", "-o|gs -", "-i", "other.dat"},
-     [] {
-       EXPECT_EQ(settings.input_data_file, "other.dat");
-       EXPECT_EQ(settings.output_ps_file, "|gs -");
+     [](const Config& c) {
+       EXPECT_EQ(c.input_file, "other.dat");
+       EXPECT_EQ(c.output_file, "|gs -");
      }},
     {"ranges with negative values and an empty argument",
      {"-x", "-5", "5", "-y", "1", "2e1", "-z", "", " 3"},
-     [] {
-       EXPECT_EQ(settings.rangeX.from, -5);
-       EXPECT_EQ(settings.rangeX.to, 5);
-       EXPECT_EQ(settings.rangeY.from, 1);
-       EXPECT_EQ(settings.rangeY.to, 20);
-       EXPECT_EQ(settings.rangeZ.from, 0);
-       EXPECT_EQ(settings.rangeZ.to, 3);
+     [](const Config& c) {
+       EXPECT_EQ(c.range_x.from, -5);
+       EXPECT_EQ(c.range_x.to, 5);
+       EXPECT_EQ(c.range_y.from, 1);
+       EXPECT_EQ(c.range_y.to, 20);
+       EXPECT_EQ(c.range_z.from, 0);
+       EXPECT_EQ(c.range_z.to, 3);
      }},
     {"gray formula is prepared and leaves the x column alone",
      {"-G", "1 - X"},
-     [] {
-       EXPECT_EQ(settings.gray_formula, "1-x");
-       EXPECT_EQ(column_spec.x.column, 1);
-       EXPECT_FALSE(column_spec.x.formula.has_value());
-       EXPECT_EQ(column_spec.columns_to_read, 3);
+     [](const Config& c) {
+       EXPECT_EQ(c.gray_formula, "1-x");
+       EXPECT_EQ(c.columns.x.column, 1);
+       EXPECT_FALSE(c.columns.x.formula.has_value());
+       EXPECT_EQ(c.columns.columns_to_read, 3);
      }},
     {"gray formula x removes the formula",
      {"-G", "sqrt(x)", "-G", " X "},
-     [] { EXPECT_FALSE(settings.gray_formula.has_value()); }},
-    {"column option",
-     {"-Y", "$4"},
-     [] {
-       EXPECT_EQ(column_spec.y.column, 4);
-       EXPECT_EQ(column_spec.columns_to_read, 4);
+     [](const Config& c) { EXPECT_FALSE(c.gray_formula.has_value()); }},
+    {"column options",
+     {"-Y", "$4", "-Z", "sqrt($5)", "-X", "0"},
+     [](const Config& c) {
+       EXPECT_EQ(c.columns.y.column, 4);
+       EXPECT_EQ(c.columns.z.column, -1);
+       EXPECT_EQ(c.columns.x.column, -1);
+       EXPECT_EQ(c.columns.columns_to_read, 5);
      }},
     {"colour mode and parameters",
      {"-c", "rgb", "-C", "2;-1;4"},
-     [] {
-       EXPECT_EQ(settings.color_map, 'r');
-       EXPECT_EQ(settings.color_rgb_param, (std::array<int, 3>{2, -1, 4}));
+     [](const Config& c) {
+       EXPECT_EQ(c.color_mode, ColorMode::rgb);
+       EXPECT_EQ(c.rgb_formulas, (std::array<int, 3>{2, -1, 4}));
      }},
+    {"gray colour mode after rgb", {"-c", "r", "-c", "gray"},
+     [](const Config& c) { EXPECT_EQ(c.color_mode, ColorMode::gray); }},
     {"graph size and shift",
      {"-g", "0.5", "0.6", "-s", "0.1", "-0.1"},
-     [] {
-       EXPECT_EQ(settings.graph_rel_size.x, 0.5);
-       EXPECT_EQ(settings.graph_rel_size.y, 0.6);
-       EXPECT_EQ(settings.graph_rel_shift.x, 0.1);
-       EXPECT_EQ(settings.graph_rel_shift.y, -0.1);
+     [](const Config& c) {
+       EXPECT_EQ(c.graph_size.x, 0.5);
+       EXPECT_EQ(c.graph_size.y, 0.6);
+       EXPECT_EQ(c.graph_shift.x, 0.1);
+       EXPECT_EQ(c.graph_shift.y, -0.1);
      }},
     {"line selection with averaging",
      {"-r", "5", "2", "-3"},
-     [] {
-       EXPECT_EQ(settings.from_line, 5);
-       EXPECT_EQ(settings.from_scan, 2);
-       EXPECT_EQ(settings.take_nth_point, 1);
-       EXPECT_EQ(settings.average_points, 3);
+     [](const Config& c) {
+       EXPECT_EQ(c.first_line, 5);
+       EXPECT_EQ(c.first_scan, 2);
+       EXPECT_EQ(c.take_nth_point, 1);
+       EXPECT_EQ(c.average_points, 3);
      }},
     {"labels take the next word, title, then more options",
      {"-L", "x axis", "-y axis", "-T", "The title", "-l"},
-     [] {
-       EXPECT_EQ(settings.label_x, "x axis");
-       EXPECT_EQ(settings.label_y, "-y axis");
-       EXPECT_EQ(settings.title, "The title");
-       EXPECT_EQ(settings.logZ, 1);
+     [](const Config& c) {
+       EXPECT_EQ(c.label_x, "x axis");
+       EXPECT_EQ(c.label_y, "-y axis");
+       EXPECT_EQ(c.title, "The title");
+       EXPECT_TRUE(c.log_z);
      }},
-    {"long labels are cut to 127 characters",
-     {"-L", std::string(130, 'a'), "b"},
-     [] {
-       EXPECT_EQ(settings.label_x, std::string(127, 'a'));
-       EXPECT_EQ(settings.label_y, "b");
+    {"long labels and titles are cut to 127 characters",
+     {"-L", std::string(130, 'a'), "b", "-T", std::string(128, 't')},
+     [](const Config& c) {
+       EXPECT_EQ(c.label_x, std::string(127, 'a'));
+       EXPECT_EQ(c.label_y, "b");
+       EXPECT_EQ(c.title, std::string(127, 't'));
      }},
     {"notes at a position take two more words",
      {"-N", "Y", "0.1", "-0.2", "-n"},
-     [] {
-       EXPECT_TRUE(settings.plot_2line_note);
-       EXPECT_EQ(settings.plot_2line_note_at.x, 0.1);
-       EXPECT_EQ(settings.plot_2line_note_at.y, -0.2);
-       EXPECT_TRUE(settings.picture_photo);
+     [](const Config& c) {
+       EXPECT_TRUE(c.notes);
+       EXPECT_EQ(c.notes_at.x, 0.1);
+       EXPECT_EQ(c.notes_at.y, -0.2);
+       EXPECT_TRUE(c.negative);
      }},
     {"notes off",
      {"-N", "no"},
-     [] {
-       EXPECT_FALSE(settings.plot_2line_note);
-       EXPECT_EQ(settings.plot_2line_note_at.y, -0.15);
+     [](const Config& c) {
+       EXPECT_FALSE(c.notes);
+       EXPECT_EQ(c.notes_at.y, -0.15);
      }},
     {"autoscale yx",
      {"-a", "yx"},
-     [] {
-       EXPECT_TRUE(settings.autoscale.x);
-       EXPECT_TRUE(settings.autoscale.y);
-       EXPECT_FALSE(settings.autoscale.z);
+     [](const Config& c) {
+       EXPECT_TRUE(c.autoscale.x);
+       EXPECT_TRUE(c.autoscale.y);
+       EXPECT_FALSE(c.autoscale.z);
      }},
     {"autoscale replaces all three flags",
      {"-a", "xyz", "-a", "zz"},
-     [] {
-       EXPECT_FALSE(settings.autoscale.x);
-       EXPECT_FALSE(settings.autoscale.y);
-       EXPECT_TRUE(settings.autoscale.z);
+     [](const Config& c) {
+       EXPECT_FALSE(c.autoscale.x);
+       EXPECT_FALSE(c.autoscale.y);
+       EXPECT_TRUE(c.autoscale.z);
      }},
     {"paper in upper case",
-     {"-P", "a4L"},
-     [] {
-       EXPECT_TRUE(settings.paper_chosen);
-       EXPECT_EQ(settings.paper_format.width, 84711.67657893113);
-       EXPECT_EQ(settings.paper_format.height, 59611.75);
-       EXPECT_EQ(settings.paper_format.landscape, 1);
+     {"-P", "DOSl"},
+     [](const Config& c) {
+       ASSERT_TRUE(c.paper.has_value());
+       EXPECT_EQ(c.paper->width, find_paper("dosl")->width);
+       EXPECT_EQ(c.paper->height, find_paper("dosl")->height);
+       EXPECT_TRUE(c.paper->landscape);
      }},
     {"rod width",
      {"-R", "-2"},
-     [] {
-       EXPECT_TRUE(settings.algorithm);
-       EXPECT_EQ(settings.algorithm_TR_width, -2);
+     [](const Config& c) {
+       EXPECT_EQ(c.map_form, MapForm::rods);
+       EXPECT_EQ(c.rod_width, -2);
      }},
     {"smooth legend box",
      {"-K", "-8", "1", "0.5"},
-     [] {
-       EXPECT_EQ(settings.gray_box_levels, -8);
-       EXPECT_EQ(settings.gray_box_pos.x, 1);
-       EXPECT_EQ(settings.gray_box_pos.y, 0.5);
+     [](const Config& c) {
+       EXPECT_EQ(c.legend_levels, -8);
+       EXPECT_EQ(c.legend_pos.x, 1);
+       EXPECT_EQ(c.legend_pos.y, 0.5);
      }},
-    {"flush right", {"-FR"}, [] { EXPECT_EQ(settings.flush_scans, 'R'); }},
-    {"flush centre as a separate word", {"-F", "C"}, [] { EXPECT_EQ(settings.flush_scans, 'C'); }},
-    {"font size", {"-f", "1.5"}, [] { EXPECT_EQ(settings.rel_font_size, 1.5); }},
+    {"flush right", {"-FR"}, [](const Config& c) { EXPECT_EQ(c.alignment, ScanAlignment::right); }},
+    {"flush centre as a separate word",
+     {"-F", "C"},
+     [](const Config& c) { EXPECT_EQ(c.alignment, ScanAlignment::centre); }},
+    {"flush left after right",
+     {"-FR", "-FL"},
+     [](const Config& c) { EXPECT_EQ(c.alignment, ScanAlignment::left); }},
+    {"font size", {"-f", "1.5"}, [](const Config& c) { EXPECT_EQ(c.font_scale, 1.5); }},
     {"ticks on both axes, axis letter in either case",
      {"-tx", "0", "1", "10", "-t", "Y", "-1", "0.5", "1"},
-     [] {
-       EXPECT_TRUE(settings.user_ticks_x);
-       EXPECT_EQ(settings.ticks_x_range.from, 0);
-       EXPECT_EQ(settings.ticks_x_range.step, 1);
-       EXPECT_EQ(settings.ticks_x_range.to, 10);
-       EXPECT_TRUE(settings.user_ticks_y);
-       EXPECT_EQ(settings.ticks_y_range.from, -1);
-       EXPECT_EQ(settings.ticks_y_range.step, 0.5);
-       EXPECT_EQ(settings.ticks_y_range.to, 1);
+     [](const Config& c) {
+       EXPECT_TRUE(c.ticks_x.on);
+       ASSERT_TRUE(c.ticks_x.range.has_value());
+       EXPECT_EQ(c.ticks_x.range->from, 0);
+       EXPECT_EQ(c.ticks_x.range->step, 1);
+       EXPECT_EQ(c.ticks_x.range->to, 10);
+       EXPECT_TRUE(c.ticks_y.on);
+       ASSERT_TRUE(c.ticks_y.range.has_value());
+       EXPECT_EQ(c.ticks_y.range->from, -1);
+       EXPECT_EQ(c.ticks_y.range->step, 0.5);
+       EXPECT_EQ(c.ticks_y.range->to, 1);
      }},
     {"switches that only turn on, and -p",
      {"-pwS"},
-     [] {
-       EXPECT_TRUE(settings.wait_before_close);
-       EXPECT_TRUE(settings.try_reduce_size);
+     [](const Config& c) {
+       EXPECT_TRUE(c.wait_before_close);
+       EXPECT_TRUE(c.compact);
+     }},
+    {"a long option among the letters",
+     {"-l", "--safe", "-n"},
+     [](const Config& c) {
+       EXPECT_TRUE(c.safe);
+       EXPECT_TRUE(c.log_z);
+       EXPECT_TRUE(c.negative);
      }},
 };
 
 void PrintTo(const EffectCase& c, std::ostream* out) { *out << c.what; }
 
-class OptionEffects : public testing::TestWithParam<EffectCase> {
- protected:
-  void SetUp() override { test::reset_globals(); }
-};
+class OptionEffects : public testing::TestWithParam<EffectCase> {};
 
-TEST_P(OptionEffects, SetTheSettings) {
+TEST_P(OptionEffects, SetTheConfiguration) {
   const EffectCase& c = GetParam();
-  SCOPED_TRACE(c.what);
-  scan(c.words);
-  c.check();
-  EXPECT_EQ(option_scanner.next_index, static_cast<int>(settings.command_line.size()));
+  Config config = with_command_line(c.words);
+  EXPECT_EQ(scan_options(config, {}, 1), static_cast<int>(config.command_line.size()));
+  c.check(config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionEffects, testing::ValuesIn(effect_cases));
@@ -283,172 +310,145 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionEffects, testing::ValuesIn(effect_cases));
 
 struct BadCase {
   std::vector<std::string> words;
-  Stream stream;
+  ConsoleStream stream;
   const char* message;
 };
 
 const BadCase bad_cases[] = {
     // The scanner's reports go to standard output and name the program.
-    {{"-x", "1"}, Stream::out, "quorix: option -x requires two arguments\n"},
-    {{"-x1"}, Stream::out, "quorix: option -x requires two arguments\n"},
-    {{"-l", "-i"}, Stream::out, "quorix: option -i requires an argument\n"},
-    {{"-r", "1", "2"}, Stream::out, "quorix: option -r requires three arguments\n"},
-    {{"-tx", "0", "1"}, Stream::out, "quorix: option -t requires four arguments\n"},
-    {{"-q"}, Stream::out, "quorix: illegal option -- q\n"},
-    {{"-lq", "data"}, Stream::out, "quorix: illegal option -- q\n"},
-    {{"-:", "x"}, Stream::out, "quorix: illegal option -- :\n"},
+    {{"-x", "1"}, ConsoleStream::out, "quorix: option -x requires two arguments\n"},
+    {{"-x1"}, ConsoleStream::out, "quorix: option -x requires two arguments\n"},
+    {{"-l", "-i"}, ConsoleStream::out, "quorix: option -i requires an argument\n"},
+    {{"-r", "1", "2"}, ConsoleStream::out, "quorix: option -r requires three arguments\n"},
+    {{"-r1", "2"}, ConsoleStream::out, "quorix: option -r requires three arguments\n"},
+    {{"-tx", "0", "1"}, ConsoleStream::out, "quorix: option -t requires four arguments\n"},
+    {{"-q"}, ConsoleStream::out, "quorix: illegal option -- q\n"},
+    {{"-lq", "data"}, ConsoleStream::out, "quorix: illegal option -- q\n"},
+    {{"-:", "x"}, ConsoleStream::out, "quorix: illegal option -- :\n"},
     {{"-t", "z", "0", "1", "10"},
-     Stream::out,
+     ConsoleStream::out,
      "parameters of ticks: x from step to | y from to step\n"},
     // The table's reports go to the error stream.
-    {{"-a", "XY"}, Stream::err, "Autoscale option requires  xyz  combination\n"},
-    {{"-a", "xyzx"}, Stream::err, "Autoscale option requires  xyz  combination\n"},
-    {{"-Fr"}, Stream::err, "Flush scans: Left, Right or Center\n"},
-    {{"-FRC"}, Stream::err, "Flush scans: Left, Right or Center\n"},
-    {{"-c", "b"}, Stream::err, "Available colour modes: g (gray), r (rgb)\n"},
-    {{"-c", ""}, Stream::err, "Available colour modes: g (gray), r (rgb)\n"},
-    {{"-L", "only"}, Stream::err, "Missing label!\n"},
-    {{"-N", "y", "0.1"}, Stream::err, "Missing x or y -N Y\n"},
-    {{"-N", "yes", "0.1", "low"}, Stream::err, "Wrong number low\n"},
-    {{"-x", "1", "2cm"}, Stream::err, "Wrong number 2cm\n"},
-    {{"-r", "2147483648", "1", "1"}, Stream::err, "Wrong number 2147483648\n"},
-    {{"-K", "4.5", "1", "1"}, Stream::err, "Wrong number 4.5\n"},
-    {{"-tx", "0", "1", "10q"}, Stream::err, "Wrong number 10q\n"},
-    {{"-P", "letter"}, Stream::err, "Required: paper size: DOS or DOSL or A4 or A4L\n"},
-    {{"-R", "0"}, Stream::err, "Rod Width cannot be 0 !\n"},
-    {{"-R", "-0.0"}, Stream::err, "Rod Width cannot be 0 !\n"},
-    {{"-f", "0"}, Stream::err, "Font scale must be positive!\n"},
-    {{"-f", "-1"}, Stream::err, "Font scale must be positive!\n"},
-    {{"-C", "2;-1;4;"}, Stream::err, "Wrong parameter for colouring: 2;-1;4;\n"},
+    {{"-a", "XY"}, ConsoleStream::err, "Autoscale option requires  xyz  combination\n"},
+    {{"-a", "xyzx"}, ConsoleStream::err, "Autoscale option requires  xyz  combination\n"},
+    {{"-Fr"}, ConsoleStream::err, "Flush scans: Left, Right or Center\n"},
+    {{"-FRC"}, ConsoleStream::err, "Flush scans: Left, Right or Center\n"},
+    {{"-c", "b"}, ConsoleStream::err, "Available colour modes: g (gray), r (rgb)\n"},
+    {{"-c", ""}, ConsoleStream::err, "Available colour modes: g (gray), r (rgb)\n"},
+    {{"-L", "only"}, ConsoleStream::err, "Missing label!\n"},
+    {{"-N", "y", "0.1"}, ConsoleStream::err, "Missing x or y -N Y\n"},
+    {{"-N", "yes", "0.1", "low"}, ConsoleStream::err, "Wrong number low\n"},
+    {{"-x", "1", "2cm"}, ConsoleStream::err, "Wrong number 2cm\n"},
+    {{"-r", "2147483648", "1", "1"}, ConsoleStream::err, "Wrong number 2147483648\n"},
+    {{"-K", "4.5", "1", "1"}, ConsoleStream::err, "Wrong number 4.5\n"},
+    {{"-tx", "0", "1", "10q"}, ConsoleStream::err, "Wrong number 10q\n"},
+    {{"-P", "legal"}, ConsoleStream::err, "Required: paper size: DOS or DOSL or A4 or A4L\n"},
+    {{"-R", "0"}, ConsoleStream::err, "Rod Width cannot be 0 !\n"},
+    {{"-R", "-0.0"}, ConsoleStream::err, "Rod Width cannot be 0 !\n"},
+    {{"-f", "0"}, ConsoleStream::err, "Font scale must be positive!\n"},
+    {{"-f", "-1"}, ConsoleStream::err, "Font scale must be positive!\n"},
+    {{"-C", "2;-1;4;"}, ConsoleStream::err, "Wrong parameter for colouring: 2;-1;4;\n"},
 };
 
 void PrintTo(const BadCase& c, std::ostream* out) { *out << joined(c.words); }
 
-class BadOptions : public testing::TestWithParam<BadCase> {
- protected:
-  void SetUp() override { test::reset_globals(); }
-};
+class BadOptions : public testing::TestWithParam<BadCase> {};
 
-TEST_P(BadOptions, ReportOnTheirStreamAndEnd) {
+TEST_P(BadOptions, ReportOnTheirStream) {
   const BadCase& c = GetParam();
-  EXPECT_EXIT(
-      {
-        capture_only(c.stream);
-        scan(c.words);
-      },
-      testing::ExitedWithCode(1), exactly(c.message));
+  EXPECT_TRUE(is_report(failure_of([&] { scanned(c.words); }), c.message, c.stream));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadOptions, testing::ValuesIn(bad_cases));
 
-class Options : public testing::Test {
- protected:
-  void SetUp() override { test::reset_globals(); }
-};
+TEST(Options, HelpShowsUsageAndEndsWithZero) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"-l", "-h", "-q"}, std::vector<std::string>{"-?"}}) {
+    const Failure failure = failure_of([&] { scanned(words); });
+    EXPECT_EQ(failure.exit_code, 0) << joined(words);
+    EXPECT_EQ(failure.stream, ConsoleStream::err) << joined(words);
+    EXPECT_EQ(failure.message, usage_text(Config{})) << joined(words);
+  }
+}
 
-TEST_F(Options, HelpShowsUsageAndEndsWithZero) {
-  EXPECT_EXIT(scan({"-l", "-h", "-q"}), testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(scan({"-?"}), testing::ExitedWithCode(0), "");
+TEST(Options, HelpNamesTheColourParametersGivenBeforeIt) {
+  const Failure failure = failure_of([] { scanned({"-C", "2;-1;4", "-h"}); });
+  EXPECT_NE(failure.message.find("default 2;-1;4\n"), std::string::npos) << failure.message;
 }
 
 // --- The setup file's option words ---
 
-TEST_F(Options, SetupFileWordsComeFirstAndTheCommandLineOverrides) {
-  set_command_line({"run.qrx", "-l", "-x", "3", "4"});
-  const ArgumentList real = settings.command_line;
-  reset_option_scanner(2);
-  scan_options({"run.qrx", "-l", "-T", "from setup", "-x", "1", "2"});
-  EXPECT_EQ(settings.logZ, 0);  // toggled by both lists
-  EXPECT_EQ(settings.title, "from setup");
-  EXPECT_EQ(settings.rangeX.from, 3);
-  EXPECT_EQ(settings.rangeX.to, 4);
-  EXPECT_EQ(settings.command_line, real);
-  EXPECT_EQ(option_scanner.next_index, 6);
+TEST(Options, SetupFileWordsComeFirstAndTheCommandLineOverrides) {
+  Config config = with_command_line({"run.qrx", "-l", "-x", "3", "4"});
+  const ArgumentList real = config.command_line;
+  EXPECT_EQ(scan_options(config, {"run.qrx", "-l", "-T", "from setup", "-x", "1", "2"}, 2), 6);
+  EXPECT_FALSE(config.log_z);  // toggled by both lists
+  EXPECT_EQ(config.title, "from setup");
+  EXPECT_EQ(config.range_x.from, 3);
+  EXPECT_EQ(config.range_x.to, 4);
+  EXPECT_EQ(config.command_line, real);
 }
 
-TEST_F(Options, PlainWordEndsTheSetupFileWordsQuietly) {
-  set_command_line({"run.qrx", "-b"});
-  reset_option_scanner(2);
-  scan_options({"run.qrx", "-n", "stray", "-l"});
-  EXPECT_TRUE(settings.picture_photo);
-  EXPECT_EQ(settings.logZ, 0);
-  EXPECT_EQ(settings.draw_graph_boundary, 0);
-  EXPECT_EQ(option_scanner.next_index, 3);
+TEST(Options, PlainWordEndsTheSetupFileWordsQuietly) {
+  Config config = with_command_line({"run.qrx", "-b"});
+  EXPECT_EQ(scan_options(config, {"run.qrx", "-n", "stray", "-l"}, 2), 3);
+  EXPECT_TRUE(config.negative);
+  EXPECT_FALSE(config.log_z);
+  EXPECT_FALSE(config.frame);
 }
 
-TEST_F(Options, SetupFileWordsThatTakeTheNextWords) {
-  set_command_line({"run.qrx"});
-  reset_option_scanner(2);
-  scan_options({"run.qrx", "-L", "a", "b", "-N", "y", "0.5", "0.25"});
-  EXPECT_EQ(settings.label_y, "b");
-  EXPECT_EQ(settings.plot_2line_note_at.y, 0.25);
+TEST(Options, SetupFileWordsThatTakeTheNextWords) {
+  Config config = with_command_line({"run.qrx"});
+  scan_options(config, {"run.qrx", "-L", "a", "b", "-N", "y", "0.5", "0.25"}, 2);
+  EXPECT_EQ(config.label_y, "b");
+  EXPECT_EQ(config.notes_at.y, 0.25);
 }
 
-TEST_F(Options, ReportInSetupFileWordsNamesTheSetupFile) {
-  set_command_line({"run.qrx", "-l"});
-  reset_option_scanner(2);
-  EXPECT_EXIT(
-      {
-        capture_only(Stream::out);
-        scan_options({"run.qrx", "-x", "1"});
-      },
-      testing::ExitedWithCode(1), exactly("run.qrx: option -x requires two arguments\n"));
-  EXPECT_EXIT(
-      {
-        capture_only(Stream::out);
-        scan_options({"run.qrx", "-lk"});
-      },
-      testing::ExitedWithCode(1), exactly("run.qrx: illegal option -- k\n"));
+TEST(Options, ReportInSetupFileWordsNamesTheSetupFile) {
+  Config config = with_command_line({"run.qrx", "-l"});
+  EXPECT_TRUE(is_report(failure_of([&] { scan_options(config, {"run.qrx", "-x", "1"}, 2); }),
+                        "run.qrx: option -x requires two arguments\n", ConsoleStream::out));
+  EXPECT_TRUE(is_report(failure_of([&] { scan_options(config, {"run.qrx", "-lk"}, 2); }),
+                        "run.qrx: illegal option -- k\n", ConsoleStream::out));
 }
 
 // --- Closing checks ---
 
-TEST_F(Options, DataFileMustBeNamed) {
-  scan({"-l"});
-  EXPECT_EXIT(
-      {
-        capture_only(Stream::err);
-        require_input_file();
-      },
-      testing::ExitedWithCode(1), exactly("Input data file not specified\n"));
-  scan({"-i", "data"});
-  require_input_file();
+TEST(Options, DataFileMustBeNamed) {
+  EXPECT_TRUE(is_report(failure_of([] { require_input_file(scanned({"-l"})); }),
+                        "Input data file not specified\n"));
+  require_input_file(scanned({"-i", "data"}));
 }
 
-TEST_F(Options, WordLeftOverIsReported) {
-  struct Leftover {
-    std::vector<std::string> words;
-    int first_index;
-    const char* message;
-  };
-  const Leftover cases[] = {
-      {{"run.qrx", "second"}, 2, "Parameter second is wrong\n"},
-      {{"-l", "--", "extra"}, 1, "Parameter extra is wrong\n"},
-      {{"-i", "data", "-", "-l"}, 1, "Parameter - is wrong\n"},
-  };
-  for (const Leftover& c : cases) {
-    set_command_line(c.words);
-    reset_option_scanner(c.first_index);
-    scan_options({});
-    EXPECT_EXIT(
-        {
-          capture_only(Stream::err);
-          require_no_leftover();
-        },
-        testing::ExitedWithCode(1), exactly(c.message));
+struct LeftoverCase {
+  std::vector<std::string> words;
+  int first_index;
+  const char* message;  ///< nullptr: nothing is left over.
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << joined(c.words); }
+
+class Leftover : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(Leftover, WordThatStoppedTheScanIsReported) {
+  const LeftoverCase& c = GetParam();
+  Config config = with_command_line(c.words);
+  const int next_index = scan_options(config, {}, c.first_index);
+  if (c.message == nullptr) {
+    require_no_leftover(config.command_line, next_index);
+  } else {
+    EXPECT_TRUE(is_report(
+        failure_of([&] { require_no_leftover(config.command_line, next_index); }), c.message));
   }
 }
 
-TEST_F(Options, NothingLeftOverPasses) {
-  set_command_line({"run.qrx", "-l", "--"});
-  reset_option_scanner(2);
-  scan_options({});
-  require_no_leftover();
-  set_command_line({"run.qrx"});
-  reset_option_scanner(2);
-  scan_options({});
-  require_no_leftover();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, Leftover,
+    testing::Values(LeftoverCase{{"run.qrx", "second"}, 2, "Parameter second is wrong\n"},
+                    LeftoverCase{{"-l", "--", "extra"}, 1, "Parameter extra is wrong\n"},
+                    LeftoverCase{{"-i", "data", "-", "-l"}, 1, "Parameter - is wrong\n"},
+                    LeftoverCase{{"run.qrx", "-l", "--"}, 2, nullptr},
+                    LeftoverCase{{"run.qrx"}, 2, nullptr}, LeftoverCase{{}, 1, nullptr}));
 
 }  // namespace
 }  // namespace quorix

@@ -7,34 +7,42 @@
 #include <cctype>
 #include <climits>
 #include <iostream>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
-#include "fatal_report.h"
 #include "test_util.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
 
-using test::capture_only;
-using test::exactly;
-using test::Stream;
+using test::failure_of;
+
+/// Whether `failure` is the report `message` on the error stream with exit code 1.
+testing::AssertionResult is_report(const Failure& failure, std::string_view message) {
+  if (failure.message == message && failure.stream == ConsoleStream::err &&
+      failure.exit_code == 1)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "got \"" << failure.message << "\" on "
+         << (failure.stream == ConsoleStream::out ? "standard output" : "the error stream")
+         << " with exit code " << failure.exit_code;
+}
 
 /// Collects what is written to the error stream while it lives.
 class ErrorStreamCapture {
  public:
   ErrorStreamCapture() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
   ~ErrorStreamCapture() { std::cerr.rdbuf(saved_); }
+  ErrorStreamCapture(const ErrorStreamCapture&) = delete;
+  ErrorStreamCapture& operator=(const ErrorStreamCapture&) = delete;
   std::string text() const { return text_.str(); }
 
  private:
   std::ostringstream text_;
   std::streambuf* saved_;
-};
-
-class OptionValues : public testing::Test {
- protected:
-  void SetUp() override { test::reset_globals(); }
 };
 
 // --- Numbers ---
@@ -48,18 +56,14 @@ constexpr RealCase good_reals[] = {
     {"1", 1}, {"2e1", 20}, {"-0.5", -0.5}, {" +5", 5}, {"\t.25", 0.25}, {"", 0}, {"-1E-3", -0.001},
 };
 
-TEST_F(OptionValues, RealsReadTheWholeArgument) {
+TEST(OptionValues, RealsReadTheWholeArgument) {
   for (const RealCase& c : good_reals) EXPECT_EQ(parse_real(c.text), c.value) << c.text;
 }
 
-TEST_F(OptionValues, RealWithTextLeftIsRefused) {
+TEST(OptionValues, RealWithTextLeftIsRefused) {
   for (const char* text : {"2cm", "5 ", "1,5", " ", "-", "x", "0x10", "inf", "-nan", "1e"}) {
-    EXPECT_EXIT(
-        {
-          capture_only(Stream::err);
-          parse_real(text);
-        },
-        testing::ExitedWithCode(1), exactly(std::string("Wrong number ") + text + "\n"))
+    EXPECT_TRUE(is_report(failure_of([&] { parse_real(text); }),
+                          std::string("Wrong number ") + text + "\n"))
         << '"' << text << '"';
   }
 }
@@ -73,89 +77,83 @@ constexpr IntegerCase good_integers[] = {
     {"3", 3}, {" -7", -7}, {"+12", 12}, {"", 0}, {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
 };
 
-TEST_F(OptionValues, IntegersReadTheWholeArgumentWithin32Bits) {
+TEST(OptionValues, IntegersReadTheWholeArgumentWithin32Bits) {
   for (const IntegerCase& c : good_integers) EXPECT_EQ(parse_integer(c.text), c.value) << c.text;
 }
 
-TEST_F(OptionValues, IntegerThatIsNotWhollyA32BitNumberIsRefused) {
+TEST(OptionValues, IntegerThatIsNotWhollyA32BitNumberIsRefused) {
   for (const char* text :
        {"2147483648", "-2147483649", "4294967296", "99999999999999999999", "1.5", "7 ", "1e3"}) {
-    EXPECT_EXIT(
-        {
-          capture_only(Stream::err);
-          parse_integer(text);
-        },
-        testing::ExitedWithCode(1), exactly(std::string("Wrong number ") + text + "\n"))
+    EXPECT_TRUE(is_report(failure_of([&] { parse_integer(text); }),
+                          std::string("Wrong number ") + text + "\n"))
         << text;
   }
 }
 
-TEST_F(OptionValues, TupleStopsAtTheFirstBadArgument) {
-  EXPECT_EXIT(
-      {
-        capture_only(Stream::err);
-        parse_tick_range("0", "1x", "10q", settings.ticks_x_range);
-      },
-      testing::ExitedWithCode(1), exactly("Wrong number 1x\n"));
+TEST(OptionValues, TupleStopsAtTheFirstBadArgument) {
+  TickRange range{};
+  EXPECT_TRUE(is_report(failure_of([&] { parse_tick_range("0", "1x", "10q", range); }),
+                        "Wrong number 1x\n"));
 }
 
-TEST_F(OptionValues, NotePositionTakesTwoWordsOfTheList) {
+TEST(OptionValues, NotePositionTakesTwoWordsOfTheList) {
   const ArgumentList list{"quorix", "-N", "y", "0.1", "-0.2", "-l"};
   int next_index = 3;
-  parse_note_position(list, next_index);
-  EXPECT_EQ(settings.plot_2line_note_at.x, 0.1);
-  EXPECT_EQ(settings.plot_2line_note_at.y, -0.2);
+  const RealPair at = parse_note_position(list, next_index);
+  EXPECT_EQ(at.x, 0.1);
+  EXPECT_EQ(at.y, -0.2);
   EXPECT_EQ(next_index, 5);
-  EXPECT_EXIT(
-      {
-        capture_only(Stream::err);
-        int at_last = 5;
-        parse_note_position(list, at_last);
-      },
-      testing::ExitedWithCode(1), exactly("Missing x or y -N Y\n"));
+  int at_last = 5;
+  EXPECT_TRUE(is_report(failure_of([&] { parse_note_position(list, at_last); }),
+                        "Missing x or y -N Y\n"));
 }
 
 // --- Paper ---
 
-struct PaperCase {
-  const char* name;
-  PaperFormat format;
-};
+TEST(OptionValues, PaperNamesInAnyCaseFindTheirPaper) {
+  for (const char* name : {"DOS", "Dosl", "A4", "a4L", "LETTER", "letterL"}) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const auto paper = find_paper(name);
+    const auto same = find_paper(lower);
+    ASSERT_TRUE(paper.has_value()) << name;
+    ASSERT_TRUE(same.has_value()) << name;
+    EXPECT_EQ(paper->width, same->width) << name;
+    EXPECT_EQ(paper->landscape, same->landscape) << name;
+  }
+  for (const char* name : {"legal", "a5", "", "a4 ", "a4ll", "dos-l"})
+    EXPECT_FALSE(find_paper(name).has_value()) << '"' << name << '"';
+}
 
-const PaperCase papers[] = {
-    {"dos", {110000, 82000, 0.0025, 0.035, 1.25, 0}},
-    {"DOSL", {84000, 105000, -0.02, 0.05, 1.25, 1}},
-    {"a4", {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, 0}},
-    {"A4l", {84711.67657893113, 59611.75, 0.00647, 0.0019, 2.2, 1}},
-};
-
-TEST_F(OptionValues, PaperNamesInAnyCaseSelectTheirFormat) {
-  for (const PaperCase& c : papers) {
-    test::reset_globals();
-    std::string name = c.name;
-    EXPECT_TRUE(parse_paper(name)) << c.name;
-    const PaperFormat& got = settings.paper_format;
-    EXPECT_EQ(got.width, c.format.width) << c.name;
-    EXPECT_EQ(got.height, c.format.height) << c.name;
-    EXPECT_EQ(got.offset_x, c.format.offset_x) << c.name;
-    EXPECT_EQ(got.offset_y, c.format.offset_y) << c.name;
-    EXPECT_EQ(got.font_divisor, c.format.font_divisor) << c.name;
-    EXPECT_EQ(got.landscape, c.format.landscape) << c.name;
-    EXPECT_TRUE(settings.paper_chosen);
-    for (const char ch : name) EXPECT_FALSE(std::isupper(static_cast<unsigned char>(ch))) << name;
+TEST(OptionValues, LandscapePapersAreTheirPortraitOnesTurned) {
+  for (const char* name : {"a4", "letter"}) {
+    const PaperFormat portrait = *find_paper(name);
+    const PaperFormat turned = *find_paper(std::string(name) + "l");
+    EXPECT_FALSE(portrait.landscape) << name;
+    EXPECT_TRUE(turned.landscape) << name;
+    EXPECT_EQ(turned.width, portrait.height) << name;
+    EXPECT_EQ(turned.height, portrait.width) << name;
+    EXPECT_EQ(turned.offset_x, portrait.offset_y) << name;
+    EXPECT_EQ(turned.offset_y, portrait.offset_x) << name;
+    EXPECT_EQ(turned.font_divisor, portrait.font_divisor) << name;
   }
 }
 
-TEST_F(OptionValues, UnknownPaperFailsButCountsAsChosen) {
-  std::string a4l = "a4l";
-  parse_paper(a4l);
-  std::string name = "Letter";
-  EXPECT_FALSE(parse_paper(name));
-  EXPECT_EQ(name, "letter");
-  EXPECT_TRUE(settings.paper_chosen);
-  // Only the orientation is touched before the name is looked up.
-  EXPECT_EQ(settings.paper_format.landscape, 0);
-  EXPECT_EQ(settings.paper_format.width, 84711.67657893113);
+TEST(OptionValues, LetterIsEightAndAHalfByElevenInches) {
+  // Page units are hundredths of a point, 7200 to the inch.
+  const PaperFormat letter = *find_paper("letter");
+  EXPECT_EQ(letter.width, 8.5 * 7200);
+  EXPECT_EQ(letter.height, 11 * 7200);
+}
+
+TEST(OptionValues, PageWithoutAChosenPaperIsA4Landscape) {
+  Config config;
+  const PaperFormat a4l = *find_paper("a4l");
+  EXPECT_EQ(config.page().width, a4l.width);
+  EXPECT_EQ(config.page().height, a4l.height);
+  EXPECT_TRUE(config.page().landscape);
+  config.paper = find_paper("dos");
+  EXPECT_EQ(config.page().width, find_paper("dos")->width);
 }
 
 // --- Colour parameter ---
@@ -166,53 +164,48 @@ struct ColorCase {
   const char* warnings;
 };
 
-const ColorCase good_colors[] = {
-    {"2;-1;4", {2, -1, 4}, ""},
-    {" +3; 11;-6", {3, 11, -6}, ""},
-    {"33;-33;0", {33, -33, 0}, ""},
-    {"2;-40;4",
-     {2, 0, 4},
-     "Warning: parameter for colouring out of range 2;-40;4: -40>=34; reset to 0\a\n"},
-    {"34;1;-99",
-     {0, 1, 0},
-     "Warning: parameter for colouring out of range 34;1;-99: 34>=34; reset to 0\a\n"
-     "Warning: parameter for colouring out of range 34;1;-99: -99>=34; reset to 0\a\n"},
-    // Numbers beyond 32 bits, and beyond a long, are out of range like any other.
-    {"99999999999;1;-99999999999999999999",
-     {0, 1, 0},
-     "Warning: parameter for colouring out of range 99999999999;1;-99999999999999999999: "
-     "99999999999>=34; reset to 0\a\n"
-     "Warning: parameter for colouring out of range 99999999999;1;-99999999999999999999: "
-     "-9223372036854775808>=34; reset to 0\a\n"},
-};
+void PrintTo(const ColorCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-TEST_F(OptionValues, ColorParameterSetsThreeFormulasAndWarnsOutOfRange) {
-  for (const ColorCase& c : good_colors) {
-    ErrorStreamCapture errors;
-    parse_color_param(c.text, std::nullopt);
-    EXPECT_EQ(settings.color_rgb_param, c.values) << c.text;
-    EXPECT_EQ(errors.text(), c.warnings) << c.text;
-  }
+class ColorParameter : public testing::TestWithParam<ColorCase> {};
+
+TEST_P(ColorParameter, GivesThreeFormulasAndWarnsOutOfRange) {
+  const ColorCase& c = GetParam();
+  ErrorStreamCapture errors;
+  EXPECT_EQ(parse_color_param(c.text, std::nullopt), c.values);
+  EXPECT_EQ(errors.text(), c.warnings);
 }
 
-TEST_F(OptionValues, MalformedColorParameterIsFatal) {
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColorParameter,
+    testing::Values(
+        ColorCase{"2;-1;4", {2, -1, 4}, ""}, ColorCase{" +3; 11;-6", {3, 11, -6}, ""},
+        ColorCase{"33;-33;0", {33, -33, 0}, ""},
+        ColorCase{"2;-40;4",
+                  {2, 0, 4},
+                  "Warning: parameter for colouring out of range 2;-40;4: -40>=34; reset to 0\a\n"},
+        ColorCase{"34;1;-34",
+                  {0, 1, 0},
+                  "Warning: parameter for colouring out of range 34;1;-34: 34>=34; reset to 0\a\n"
+                  "Warning: parameter for colouring out of range 34;1;-34: -34>=34; reset to "
+                  "0\a\n"},
+        // Numbers beyond 32 bits, and beyond a long, are out of range like any other.
+        ColorCase{"99999999999;1;-99999999999999999999",
+                  {0, 1, 0},
+                  "Warning: parameter for colouring out of range "
+                  "99999999999;1;-99999999999999999999: 99999999999>=34; reset to 0\a\n"
+                  "Warning: parameter for colouring out of range "
+                  "99999999999;1;-99999999999999999999: -9223372036854775808>=34; reset to "
+                  "0\a\n"}));
+
+TEST(OptionValues, MalformedColorParameterIsRefused) {
   for (const char* text :
-       {"2;-1", "2;-1;4;", "30,31,32", "", "2 ;1;4", "2;-1;4 ", "2;;4", "2;x;4"}) {
-    EXPECT_EXIT(
-        {
-          capture_only(Stream::err);
-          parse_color_param(text, std::nullopt);
-        },
-        testing::ExitedWithCode(1),
-        exactly(std::string("Wrong parameter for colouring: ") + text + "\n"))
+       {"2;-1", "2;-1;4;", "30,31,32", "", "2 ;1;4", "2;-1;4 ", "2;;4", "2;x;4", ";2;3"}) {
+    EXPECT_TRUE(is_report(failure_of([&] { parse_color_param(text, std::nullopt); }),
+                          std::string("Wrong parameter for colouring: ") + text + "\n"))
         << text;
   }
-  EXPECT_EXIT(
-      {
-        capture_only(Stream::err);
-        parse_color_param("1;2", 12);
-      },
-      testing::ExitedWithCode(1), exactly("Wrong parameter for colouring: 1;2 on line 12\n"));
+  EXPECT_TRUE(is_report(failure_of([] { parse_color_param("1;2", 12); }),
+                        "Wrong parameter for colouring: 1;2 on line 12\n"));
 }
 
 // --- Thinning ---
@@ -224,26 +217,67 @@ struct NthCase {
   int average;
 };
 
-constexpr NthCase nth_cases[] = {
-    {0, 0, 1, 0},
-    {-1, 0, 1, 0},
-    {3, 0, 3, 0},
-    {1, 0, 1, 0},
-    {-2, 0, 1, 2},
-    {-5, 0, 1, 5},
-    {INT_MIN, 0, 1, INT_MAX},
-    // A later value of -1 or more leaves an earlier averaging count in force.
-    {-1, 5, 1, 5},
-    {4, 5, 4, 5},
+void PrintTo(const NthCase& c, std::ostream* out) {
+  *out << c.given << " after averaging " << c.average_before;
+}
+
+class TakeNth : public testing::TestWithParam<NthCase> {};
+
+TEST_P(TakeNth, IsNormalised) {
+  const NthCase& c = GetParam();
+  Config config;
+  config.take_nth_point = c.given;
+  config.average_points = c.average_before;
+  normalise_take_nth(config);
+  EXPECT_EQ(config.take_nth_point, c.nth);
+  EXPECT_EQ(config.average_points, c.average);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TakeNth,
+                         testing::Values(NthCase{0, 0, 1, 0}, NthCase{-1, 0, 1, 0},
+                                         NthCase{3, 0, 3, 0}, NthCase{1, 0, 1, 0},
+                                         NthCase{-2, 0, 1, 2}, NthCase{-5, 0, 1, 5},
+                                         NthCase{INT_MIN, 0, 1, INT_MAX},
+                                         // A later value of -1 or more leaves an earlier
+                                         // averaging count in force.
+                                         NthCase{-1, 5, 1, 5}, NthCase{4, 5, 4, 5}));
+
+// --- Gray formula and autoscale words ---
+
+TEST(OptionValues, GrayFormulaIsPreparedAndXMeansNone) {
+  EXPECT_EQ(gray_formula_of(" 1 - SQRT(X) "), "1-sqrt(x)");
+  EXPECT_FALSE(gray_formula_of(" X\t").has_value());
+}
+
+struct AutoscaleCase {
+  const char* word;
+  bool x, y, z;
 };
 
-TEST_F(OptionValues, TakeNthIsNormalised) {
-  for (const NthCase& c : nth_cases) {
-    settings.take_nth_point = c.given;
-    settings.average_points = c.average_before;
-    normalise_take_nth();
-    EXPECT_EQ(settings.take_nth_point, c.nth) << c.given;
-    EXPECT_EQ(settings.average_points, c.average) << c.given;
+void PrintTo(const AutoscaleCase& c, std::ostream* out) { *out << '"' << c.word << '"'; }
+
+class Autoscale : public testing::TestWithParam<AutoscaleCase> {};
+
+TEST_P(Autoscale, WordNamesTheAxes) {
+  const AutoscaleCase& c = GetParam();
+  const AutoscaleFlags flags = parse_autoscale(c.word);
+  EXPECT_EQ(flags.x, c.x);
+  EXPECT_EQ(flags.y, c.y);
+  EXPECT_EQ(flags.z, c.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Autoscale,
+                         testing::Values(AutoscaleCase{"", false, false, false},
+                                         AutoscaleCase{"x", true, false, false},
+                                         AutoscaleCase{"zy", false, true, true},
+                                         AutoscaleCase{"xyz", true, true, true},
+                                         AutoscaleCase{"zzz", false, false, true}));
+
+TEST(OptionValues, AutoscaleWordOfOtherLettersOrLongerIsRefused) {
+  for (const char* word : {"X", "xw", "xyzx", "x y"}) {
+    EXPECT_TRUE(is_report(failure_of([&] { parse_autoscale(word); }),
+                          "Autoscale option requires  xyz  combination\n"))
+        << word;
   }
 }
 

@@ -3,52 +3,67 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "fatal_report.h"
 #include "config/column_sources.h"
+#include "config/option_values.h"
 #include "test_util.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
 
-using test::capture_only;
-using test::exactly;
-using test::Stream;
+using test::failure_of;
 
-/// Every field of `s` as text, one per line, so that two records compare with a readable diff.
-std::string describe(const Settings& s) {
+/// Every field of `c` but the columns and the command line as text, one group per line, so that
+/// two configurations compare with a readable difference.
+std::string describe(const Config& c) {
   std::ostringstream out;
   out.precision(17);
   const auto text = [](const std::optional<std::string>& t) { return t ? '"' + *t + '"' : "-"; };
-  out << "input_data_file " << text(s.input_data_file) << "\noutput_ps_file "
-      << text(s.output_ps_file) << "\nlines " << s.from_line << ' ' << s.from_scan << ' '
-      << s.take_nth_point << ' ' << s.average_points << "\nranges " << s.rangeX.from << ' '
-      << s.rangeX.to << ' ' << s.rangeY.from << ' ' << s.rangeY.to << ' ' << s.rangeZ.from << ' '
-      << s.rangeZ.to << "\nlogZ " << s.logZ << "\nautoscale " << s.autoscale.x << s.autoscale.y
-      << s.autoscale.z << "\nalgorithm " << s.algorithm << ' ' << s.algorithm_TR_width << "\nflush "
-      << s.flush_scans << " reduce " << s.try_reduce_size << " boundary " << s.draw_graph_boundary
-      << " photo " << s.picture_photo << " background " << s.background << "\ncolour "
-      << s.color_map << ' ' << s.color_rgb_param[0] << ';' << s.color_rgb_param[1] << ';'
-      << s.color_rgb_param[2] << " gray " << text(s.gray_formula) << "\npaper "
-      << s.paper_format.width << ' ' << s.paper_format.height << ' ' << s.paper_format.offset_x
-      << ' ' << s.paper_format.offset_y << ' ' << s.paper_format.font_divisor << ' '
-      << s.paper_format.landscape << " chosen " << s.paper_chosen << "\ngraph "
-      << s.graph_rel_size.x << ' ' << s.graph_rel_size.y << ' ' << s.graph_rel_shift.x << ' '
-      << s.graph_rel_shift.y << " font " << s.rel_font_size << "\ntitle [" << s.title
-      << "]\nlabels [" << s.label_x << "] [" << s.label_y << "]\nnotes " << s.plot_2line_note << ' '
-      << s.plot_2line_note_at.x << ' ' << s.plot_2line_note_at.y << "\nlegend " << s.gray_box_levels
-      << ' ' << s.gray_box_pos.x << ' ' << s.gray_box_pos.y << ' ' << s.gray_box_size.x << ' '
-      << s.gray_box_size.y << "\nticks " << s.user_ticks_x << s.user_ticks_y << ' '
-      << s.ticks_x_range.from << ' ' << s.ticks_x_range.step << ' ' << s.ticks_x_range.to << ' '
-      << s.ticks_y_range.from << ' ' << s.ticks_y_range.step << ' ' << s.ticks_y_range.to << ' '
-      << s.ticks_out << s.vertical_yticks_labels << "\nminor " << s.minor_x_freq << ' '
-      << s.minor_y_freq << ' ' << s.where_minorX << ' ' << s.where_minorY << "\ngrid "
-      << s.major_gridX << s.major_gridY << ' ' << s.when_gridX << ' ' << s.when_gridY << "\nwait "
-      << s.wait_before_close << '\n';
+  const auto pair = [](const RealPair& p) {
+    std::ostringstream o;
+    o.precision(17);
+    o << p.x << ' ' << p.y;
+    return o.str();
+  };
+  const auto ticks = [](const UserTicks& t) {
+    std::ostringstream o;
+    o.precision(17);
+    o << t.on;
+    if (t.range) o << ' ' << t.range->from << ' ' << t.range->step << ' ' << t.range->to;
+    return o.str();
+  };
+  out << "input_file " << text(c.input_file) << "\noutput_file " << text(c.output_file)
+      << "\nlines " << c.first_line << ' ' << c.first_scan << ' ' << c.take_nth_point << ' '
+      << c.average_points << "\nranges " << c.range_x.from << ' ' << c.range_x.to << ' '
+      << c.range_y.from << ' ' << c.range_y.to << ' ' << c.range_z.from << ' ' << c.range_z.to
+      << "\nlog_z " << c.log_z << "\nautoscale " << c.autoscale.x << c.autoscale.y
+      << c.autoscale.z << "\nmap " << static_cast<int>(c.map_form) << ' ' << c.rod_width
+      << "\nalignment " << static_cast<int>(c.alignment) << " compact " << c.compact << " frame "
+      << c.frame << " negative " << c.negative << " black " << c.black_background << "\ncolour "
+      << static_cast<int>(c.color_mode) << ' ' << c.rgb_formulas[0] << ';' << c.rgb_formulas[1]
+      << ';' << c.rgb_formulas[2] << " gray " << text(c.gray_formula) << "\npaper ";
+  if (c.paper) {
+    out << c.paper->width << ' ' << c.paper->height << ' ' << c.paper->offset_x << ' '
+        << c.paper->offset_y << ' ' << c.paper->font_divisor << ' ' << c.paper->landscape;
+  } else {
+    out << '-';
+  }
+  out << "\ngraph " << pair(c.graph_size) << ' ' << pair(c.graph_shift) << " font "
+      << c.font_scale << "\ntitle [" << c.title << "]\nlabels [" << c.label_x << "] ["
+      << c.label_y << "]\nnotes " << c.notes << ' ' << pair(c.notes_at) << "\nlegend "
+      << c.legend_levels << ' ' << pair(c.legend_pos) << ' ' << pair(c.legend_size)
+      << "\nticks x " << ticks(c.ticks_x) << " y " << ticks(c.ticks_y) << " out " << c.ticks_out
+      << " vertical " << c.vertical_y_labels << "\nminor " << c.minor_x_freq << ' '
+      << c.minor_y_freq << ' ' << static_cast<int>(c.minor_x) << ' '
+      << static_cast<int>(c.minor_y) << "\ngrid " << c.major_grid_x << c.major_grid_y << ' '
+      << static_cast<int>(c.grid_x) << ' ' << static_cast<int>(c.grid_y) << "\nwait "
+      << c.wait_before_close << " safe " << c.safe << '\n';
   return out.str();
 }
 
@@ -61,168 +76,203 @@ std::string lines(const std::vector<std::string>& text) {
 
 class SetupFile : public testing::Test {
  protected:
-  void SetUp() override {
-    test::reset_globals();
-    path = test::make_temp_folder() + "/run.qrx";
-  }
-
-  /// Writes `text` as the setup file and reads it.
+  /// Writes `text` as the setup file and reads it into `config`; what the error stream showed
+  /// is kept in `errors`.
   ArgumentList read(const std::string& text) {
     test::write_file(path, text);
-    return read_setup_file(path);
+    testing::internal::CaptureStderr();
+    try {
+      ArgumentList extra = read_setup_file(path, config);
+      errors = testing::internal::GetCapturedStderr();
+      return extra;
+    } catch (...) {
+      errors = testing::internal::GetCapturedStderr();
+      throw;
+    }
   }
 
-  /// What the error stream shows before the first report of a file in the given format.
+  /// What the error stream shows first for a file in the given format.
   std::string detected(bool keyword) const {
     return "Reading setup file " + path +
            (keyword ? " (new version detected)\n" : " (older version detected)\n");
   }
 
-  std::string path;
+  std::string path = test::make_temp_folder() + "/run.qrx";
+  Config config;
+  std::string errors;
 };
 
 // --- Keyword format ---
 
 TEST_F(SetupFile, KeywordFileWithOnlyTheDataFileKeepsEveryInitialValue) {
-  testing::internal::CaptureStderr();
   const ArgumentList extra = read("quorix_version: 1.0\ninput_data_file: in.dat\nEND\n");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), detected(true));
+  EXPECT_EQ(errors, detected(true));
   EXPECT_TRUE(extra.empty());
-  Settings expected;
-  expected.input_data_file = "in.dat";
-  EXPECT_EQ(describe(settings), describe(expected));
-  EXPECT_EQ(column_spec.columns_to_read, 3);
-  EXPECT_EQ(column_spec.x.column, 1);
+  Config expected;
+  expected.input_file = "in.dat";
+  EXPECT_EQ(describe(config), describe(expected));
+  EXPECT_EQ(config.columns.columns_to_read, 3);
+  EXPECT_EQ(config.columns.x.column, 1);
 }
 
 struct KeywordCase {
   const char* what;
   std::string file;  ///< Everything after the version line.
-  void (*check)();
+  void (*check)(const Config& c);
 };
 
 const KeywordCase keyword_cases[] = {
     {"a value on a later line than its key, and two keys on one line",
      "rangeX: 0\n5 rangeY: -1\n% comment\n  1\n",
-     [] {
-       EXPECT_EQ(settings.rangeX.from, 0);
-       EXPECT_EQ(settings.rangeX.to, 5);
-       EXPECT_EQ(settings.rangeY.from, -1);
-       EXPECT_EQ(settings.rangeY.to, 1);
+     [](const Config& c) {
+       EXPECT_EQ(c.range_x.from, 0);
+       EXPECT_EQ(c.range_x.to, 5);
+       EXPECT_EQ(c.range_y.from, -1);
+       EXPECT_EQ(c.range_y.to, 1);
      }},
     {"texts are the rest of their lines as they stand",
      "title:\nlabel_x:   A\nlabel_y: # not a comment {/Symbol a}\n",
-     [] {
-       EXPECT_EQ(settings.title, "");
-       EXPECT_EQ(settings.label_x, "   A");
-       EXPECT_EQ(settings.label_y, " # not a comment {/Symbol a}");
+     [](const Config& c) {
+       EXPECT_EQ(c.title, "");
+       EXPECT_EQ(c.label_x, "   A");
+       EXPECT_EQ(c.label_y, " # not a comment {/Symbol a}");
      }},
     {"a long title is cut to 127 characters", "title: " + std::string(200, 't') + "\n",
-     [] { EXPECT_EQ(settings.title, ' ' + std::string(126, 't')); }},
+     [](const Config& c) { EXPECT_EQ(c.title, ' ' + std::string(126, 't')); }},
     {"smooth legend, then the level count", "gray_box: SMOOTH\ngray_box_levels: 16\n",
-     [] { EXPECT_EQ(settings.gray_box_levels, -16); }},
+     [](const Config& c) { EXPECT_EQ(c.legend_levels, -16); }},
     {"level count, then the smooth legend", "gray_box_levels: 16\ngray_box: smooth\n",
-     [] { EXPECT_EQ(settings.gray_box_levels, -16); }},
+     [](const Config& c) { EXPECT_EQ(c.legend_levels, -16); }},
+    {"a smooth legend made discrete", "gray_box_levels: 16\ngray_box: smooth gray_box: discrete\n",
+     [](const Config& c) { EXPECT_EQ(c.legend_levels, 16); }},
+    {"a smooth legend chosen twice stays smooth",
+     "gray_box_levels: 16\ngray_box: smooth gray_box: SMOOTH\n",
+     [](const Config& c) { EXPECT_EQ(c.legend_levels, -16); }},
     {"no legend stays none whatever the count", "gray_box: NO\ngray_box_levels: 16\n",
-     [] { EXPECT_EQ(settings.gray_box_levels, 0); }},
+     [](const Config& c) { EXPECT_EQ(c.legend_levels, 0); }},
     {"discrete legend after none gets 8 levels; unknown words change nothing",
      "gray_box: no gray_box: Discrete gray_box: round\n",
-     [] { EXPECT_EQ(settings.gray_box_levels, 8); }},
-    {"autoscale letters in any order", "autoscale: zx\n",
-     [] {
-       EXPECT_TRUE(settings.autoscale.x);
-       EXPECT_FALSE(settings.autoscale.y);
-       EXPECT_TRUE(settings.autoscale.z);
+     [](const Config& c) { EXPECT_EQ(c.legend_levels, 8); }},
+    {"smooth legend after none gets 8 levels", "gray_box: no gray_box: smooth\n",
+     [](const Config& c) { EXPECT_EQ(c.legend_levels, -8); }},
+    {"autoscale letters in any order and case", "autoscale: ZX\n",
+     [](const Config& c) {
+       EXPECT_TRUE(c.autoscale.x);
+       EXPECT_FALSE(c.autoscale.y);
+       EXPECT_TRUE(c.autoscale.z);
      }},
     {"switch words: only y, Y and 1 mean yes",
      "logZ: yes plot_2line_note: on ticks_out: Y try_reduce_size: 1 major_gridX: n\n"
-     "draw_graph_boundary: no user_ticks_x: y vertical_yticks_labels: 0\n",
-     [] {
-       EXPECT_EQ(settings.logZ, 0);
-       EXPECT_FALSE(settings.plot_2line_note);
-       EXPECT_TRUE(settings.ticks_out);
-       EXPECT_TRUE(settings.try_reduce_size);
-       EXPECT_FALSE(settings.major_gridX);
-       EXPECT_EQ(settings.draw_graph_boundary, 0);
-       EXPECT_TRUE(settings.user_ticks_x);
-       EXPECT_FALSE(settings.vertical_yticks_labels);
+     "draw_graph_boundary: no user_ticks_x: y vertical_yticks_labels: 0 major_gridY: yes\n",
+     [](const Config& c) {
+       EXPECT_FALSE(c.log_z);
+       EXPECT_FALSE(c.notes);
+       EXPECT_TRUE(c.ticks_out);
+       EXPECT_TRUE(c.compact);
+       EXPECT_FALSE(c.major_grid_x);
+       EXPECT_FALSE(c.major_grid_y);
+       EXPECT_FALSE(c.frame);
+       EXPECT_TRUE(c.ticks_x.on);
+       EXPECT_FALSE(c.vertical_y_labels);
      }},
     {"END in lower case ends the keys; nothing after it is read", "rangeZ: 1 2\nend\nrangeZ: 3 4\n",
-     [] {
-       EXPECT_EQ(settings.rangeZ.from, 1);
-       EXPECT_EQ(settings.rangeZ.to, 2);
+     [](const Config& c) {
+       EXPECT_EQ(c.range_z.from, 1);
+       EXPECT_EQ(c.range_z.to, 2);
      }},
     {"grid times in either case", "when_gridX: B\nwhen_gridY: a\n",
-     [] {
-       EXPECT_EQ(settings.when_gridX, 1);
-       EXPECT_EQ(settings.when_gridY, 2);
+     [](const Config& c) {
+       EXPECT_EQ(c.grid_x, GridTime::before_map);
+       EXPECT_EQ(c.grid_y, GridTime::after_map);
      }},
+    {"grid never", "when_gridX: a when_gridX: N\n",
+     [](const Config& c) { EXPECT_EQ(c.grid_x, GridTime::never); }},
     {"values corrected without a message",
      "rel_font_size: -2 algorithm: tr algorithm_TR_width: 0 where_minorX: 3 where_minorY: -1\n"
      "flush_scans: xyz\n",
-     [] {
-       EXPECT_EQ(settings.rel_font_size, 1.0);
-       EXPECT_TRUE(settings.algorithm);
-       EXPECT_EQ(settings.algorithm_TR_width, 0.5);
-       EXPECT_EQ(settings.where_minorX, 0);
-       EXPECT_EQ(settings.where_minorY, 0);
-       EXPECT_EQ(settings.flush_scans, 'L');
+     [](const Config& c) {
+       EXPECT_EQ(c.font_scale, 1.0);
+       EXPECT_EQ(c.map_form, MapForm::rods);
+       EXPECT_EQ(c.rod_width, 0.5);
+       EXPECT_EQ(c.minor_x, MinorTicks::none);
+       EXPECT_EQ(c.minor_y, MinorTicks::none);
+       EXPECT_EQ(c.alignment, ScanAlignment::left);
      }},
+    {"a font size of 0 is taken as 1", "rel_font_size: 0\n",
+     [](const Config& c) { EXPECT_EQ(c.font_scale, 1.0); }},
     {"rods chosen without a width keep the width 0.5", "algorithm: TR\n",
-     [] {
-       EXPECT_TRUE(settings.algorithm);
-       EXPECT_EQ(settings.algorithm_TR_width, 0.5);
+     [](const Config& c) {
+       EXPECT_EQ(c.map_form, MapForm::rods);
+       EXPECT_EQ(c.rod_width, 0.5);
+     }},
+    {"rods, then the grid again, keep their width", "algorithm: tr algorithm_TR_width: -0.7\nalgorithm: grid\n",
+     [](const Config& c) {
+       EXPECT_EQ(c.map_form, MapForm::grid);
+       EXPECT_EQ(c.rod_width, -0.7);
      }},
     {"files, a quoted name with blanks, and line selection",
      "input_data_file: \"my data.dat\" output_ps_file: |gs qrx_file: x.qrx\n"
      "from_line: 7 from_scan: 2147483647 take_n-th_point: -3\n",
-     [] {
-       EXPECT_EQ(settings.input_data_file, "my data.dat");
-       EXPECT_EQ(settings.output_ps_file, "|gs");
-       EXPECT_EQ(settings.from_line, 7);
-       EXPECT_EQ(settings.from_scan, 2147483647);
-       EXPECT_EQ(settings.take_nth_point, 1);
-       EXPECT_EQ(settings.average_points, 3);
+     [](const Config& c) {
+       EXPECT_EQ(c.input_file, "my data.dat");
+       EXPECT_EQ(c.output_file, "|gs");
+       EXPECT_EQ(c.first_line, 7);
+       EXPECT_EQ(c.first_scan, 2147483647);
+       EXPECT_EQ(c.take_nth_point, 1);
+       EXPECT_EQ(c.average_points, 3);
      }},
     {"columns on following lines, and the gray formula prepared",
      "columns: x\n$4\n sqrt($2) gray_formula: SQRT(X)\n",
-     [] {
-       EXPECT_EQ(column_spec.x.column, 1);
-       EXPECT_EQ(column_spec.y.column, 4);
-       EXPECT_EQ(column_spec.z.column, -1);
-       EXPECT_EQ(column_spec.columns_to_read, 4);
-       EXPECT_EQ(settings.gray_formula, "sqrt(x)");
+     [](const Config& c) {
+       EXPECT_EQ(c.columns.x.column, 1);
+       EXPECT_EQ(c.columns.y.column, 4);
+       EXPECT_EQ(c.columns.z.column, -1);
+       EXPECT_EQ(c.columns.columns_to_read, 4);
+       EXPECT_EQ(c.gray_formula, "sqrt(x)");
      }},
     {"gray formula x means none", "gray_formula: 1-x gray_formula: X\n",
-     [] { EXPECT_FALSE(settings.gray_formula.has_value()); }},
+     [](const Config& c) { EXPECT_FALSE(c.gray_formula.has_value()); }},
     {"image, colour, paper and page",
      "picture_photo: Negative background: BLACK color_map: r color_rgb_param: 2;-1;4\n"
      "paper_format: A4 graph_rel_size: 0.5 0.6 graph_rel_shift: 0.1 -0.1 flush_scans: right\n",
-     [] {
-       EXPECT_TRUE(settings.picture_photo);
-       EXPECT_TRUE(settings.background);
-       EXPECT_EQ(settings.color_map, 'r');
-       EXPECT_EQ(settings.color_rgb_param, (std::array<int, 3>{2, -1, 4}));
-       EXPECT_TRUE(settings.paper_chosen);
-       EXPECT_EQ(settings.paper_format.width, 59611.75);
-       EXPECT_EQ(settings.paper_format.landscape, 0);
-       EXPECT_EQ(settings.graph_rel_size.y, 0.6);
-       EXPECT_EQ(settings.graph_rel_shift.y, -0.1);
-       EXPECT_EQ(settings.flush_scans, 'R');
+     [](const Config& c) {
+       EXPECT_TRUE(c.negative);
+       EXPECT_TRUE(c.black_background);
+       EXPECT_EQ(c.color_mode, ColorMode::rgb);
+       EXPECT_EQ(c.rgb_formulas, (std::array<int, 3>{2, -1, 4}));
+       ASSERT_TRUE(c.paper.has_value());
+       EXPECT_EQ(c.paper->width, find_paper("a4")->width);
+       EXPECT_FALSE(c.paper->landscape);
+       EXPECT_EQ(c.graph_size.y, 0.6);
+       EXPECT_EQ(c.graph_shift.y, -0.1);
+       EXPECT_EQ(c.alignment, ScanAlignment::right);
+     }},
+    {"other words for the image and the background mean positive and white",
+     "picture_photo: negative picture_photo: photo background: black background: none\n"
+     "color_map: r color_map: g flush_scans: Centre\n",
+     [](const Config& c) {
+       EXPECT_FALSE(c.negative);
+       EXPECT_FALSE(c.black_background);
+       EXPECT_EQ(c.color_mode, ColorMode::gray);
+       EXPECT_EQ(c.alignment, ScanAlignment::centre);
      }},
     {"legend, notes and ticks",
      "gray_box_pos: 1.1 0.7 gray_box_size: 0.02 0.03 plot_2line_note_at: 0.5 -0.2\n"
      "ticks_x_range: 0 2 10 ticks_y_range: -1 0.5 1 minor_x_freq: 5 minor_y_freq: 2\n"
-     "where_minorY: 2 add_cmd_opts:   % only a comment may follow\n",
-     [] {
-       EXPECT_EQ(settings.gray_box_pos.x, 1.1);
-       EXPECT_EQ(settings.gray_box_size.y, 0.03);
-       EXPECT_EQ(settings.plot_2line_note_at.y, -0.2);
-       EXPECT_EQ(settings.ticks_x_range.step, 2);
-       EXPECT_EQ(settings.ticks_y_range.from, -1);
-       EXPECT_EQ(settings.minor_x_freq, 5);
-       EXPECT_EQ(settings.minor_y_freq, 2);
-       EXPECT_EQ(settings.where_minorY, 2);
+     "where_minorX: 1 where_minorY: 2 add_cmd_opts:   % only a comment may follow\n",
+     [](const Config& c) {
+       EXPECT_EQ(c.legend_pos.x, 1.1);
+       EXPECT_EQ(c.legend_size.y, 0.03);
+       EXPECT_EQ(c.notes_at.y, -0.2);
+       ASSERT_TRUE(c.ticks_x.range.has_value());
+       EXPECT_EQ(c.ticks_x.range->step, 2);
+       EXPECT_FALSE(c.ticks_x.on);  // the range alone does not turn the user's ticks on
+       ASSERT_TRUE(c.ticks_y.range.has_value());
+       EXPECT_EQ(c.ticks_y.range->from, -1);
+       EXPECT_EQ(c.minor_x_freq, 5);
+       EXPECT_EQ(c.minor_y_freq, 2);
+       EXPECT_EQ(c.minor_x, MinorTicks::axis_edge);
+       EXPECT_EQ(c.minor_y, MinorTicks::both_edges);
      }},
 };
 
@@ -232,35 +282,31 @@ class KeywordSetup : public SetupFile, public testing::WithParamInterface<Keywor
 
 TEST_P(KeywordSetup, StoresTheValues) {
   const KeywordCase& c = GetParam();
-  testing::internal::CaptureStderr();
   EXPECT_TRUE(read("quorix_version:\n\n  2\n" + c.file + "END\n").empty());
-  testing::internal::GetCapturedStderr();
-  c.check();
+  c.check(config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeywordSetup, testing::ValuesIn(keyword_cases));
 
 TEST_F(SetupFile, UnknownKeyAndItsValueAreReportedAsLabels) {
-  testing::internal::CaptureStderr();
-  read("quorix_version: 1\nFoo: 12 rangeX: 1 2\nEND\n");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            detected(true) + "Unknown label: FOO:\nUnknown label: 12\n");
-  EXPECT_EQ(settings.rangeX.to, 2);
+  read("quorix_version: 1\nFoo: 12 end: rangeX: 1 2\nEND\n");
+  EXPECT_EQ(errors,
+            detected(true) + "Unknown label: FOO:\nUnknown label: 12\nUnknown label: END:\n");
+  EXPECT_EQ(config.range_x.to, 2);
 }
 
 TEST_F(SetupFile, AddCmdOptsWarns) {
-  testing::internal::CaptureStderr();
   read("quorix_version: 1\nadd_cmd_opts:\nEND\n");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            detected(true) + "WARNING: add_cmd_opts are not supported in new format.\n");
+  EXPECT_EQ(errors, detected(true) + "WARNING: add_cmd_opts are not supported in new format.\n");
 }
 
-struct FatalCase {
+struct FaultCase {
   const char* what;
   std::string file;
-  Stream stream;
-  std::string message;  ///< What follows the detection line on `stream`, exactly.
-  bool keyword;
+  ConsoleStream stream;
+  std::string message;   ///< The report, exactly.
+  bool keyword;          ///< The format the error stream names before the report.
+  std::string warnings = {};  ///< What the error stream shows after the format.
 };
 
 /// A positional file: 22 lines up to the notes line (without the optional algorithm line), with
@@ -276,156 +322,162 @@ std::string positional(const std::vector<std::pair<int, std::string>>& changes,
   return lines(head) + lines(tail);
 }
 
-/// Fifty option words on one line.
-std::string fifty_words() {
+/// `count` option words on one line.
+std::string option_words(int count) {
   std::string words = "-l";
-  for (int i = 1; i < 50; ++i) words += " -n";
+  for (int i = 1; i < count; ++i) words += " -n";
   return words;
 }
 
-const FatalCase fatal_cases[] = {
-    {"keyword: unknown paper", "quorix_version: 1\n\npaper_format: letter\nEND\n", Stream::err,
-     "paper size: DOS or DOSL or A4 or A4L required on line 3 !\n", true},
-    {"keyword: colour mode in upper case", "quorix_version: 1\ncolor_map: G\nEND\n", Stream::err,
-     "colour modes: g (gray), r (rgb) required on line 2 !\n", true},
+const FaultCase fault_cases[] = {
+    {"keyword: unknown paper", "quorix_version: 1\n\npaper_format: legal\nEND\n",
+     ConsoleStream::err, "paper size: DOS or DOSL or A4 or A4L required on line 3 !\n", true},
+    {"keyword: colour mode in upper case", "quorix_version: 1\ncolor_map: G\nEND\n",
+     ConsoleStream::err, "colour modes: g (gray), r (rgb) required on line 2 !\n", true},
     {"keyword: colour parameter with commas", "quorix_version: 1\ncolor_rgb_param: 30,31,32\n",
-     Stream::err, "Wrong parameter for colouring: 30,31,32 on line 2\n", true},
+     ConsoleStream::err, "Wrong parameter for colouring: 30,31,32 on line 2\n", true},
     {"keyword: autoscale letters beyond three", "quorix_version: 1\nautoscale: xyzx\nEND\n",
-     Stream::err, "Autoscale option requires  xyz  combination\n", true},
+     ConsoleStream::err, "Autoscale option requires  xyz  combination\n", true},
     {"keyword: autoscale with another letter", "quorix_version: 1\nautoscale: xw\nEND\n",
-     Stream::err, "Autoscale option requires  xyz  combination\n", true},
-    {"keyword: grid time as a word", "quorix_version: 1\nwhen_gridY: before\nEND\n", Stream::err,
-     "options for grid: n, b, a  (never, before, after)\n", true},
+     ConsoleStream::err, "Autoscale option requires  xyz  combination\n", true},
+    {"keyword: grid time as a word", "quorix_version: 1\nwhen_gridY: before\nEND\n",
+     ConsoleStream::err, "options for grid: n, b, a  (never, before, after)\n", true},
     {"keyword: options after add_cmd_opts", "quorix_version: 1\nadd_cmd_opts: -l\nEND\n",
-     Stream::err,
-     "WARNING: add_cmd_opts are not supported in new format.\n"
-     "Extra parameter given (del it or comment it) [ line 2 ]\n",
-     true},
-    {"keyword: a number expected", "quorix_version: 1\nrangeX: 0 ten\nEND\n", Stream::err,
+     ConsoleStream::err, "Extra parameter given (del it or comment it) [ line 2 ]\n", true,
+     "WARNING: add_cmd_opts are not supported in new format.\n"},
+    {"keyword: a number expected", "quorix_version: 1\nrangeX: 0 ten\nEND\n", ConsoleStream::err,
      "ERROR on line 2: found string \"ten\" instead of real number\n", true},
-    {"keyword: no END", "quorix_version: 1\nrangeX: 0 1\n", Stream::err,
+    {"keyword: no END", "quorix_version: 1\nrangeX: 0 1\n", ConsoleStream::err,
      "There is an ERROR on line 3 !\n", true},
-    {"positional: rod width 0", positional({{11, "TR 0\na4"}}, {"4 1 1", "END"}), Stream::err,
-     "Non-zero Rod Width required on line 11 !\n", false},
-    {"positional: unknown paper", positional({{11, "letter"}}, {}), Stream::err,
+    {"positional: rod width 0", positional({{11, "TR 0\na4"}}, {"4 1 1", "END"}),
+     ConsoleStream::err, "Non-zero Rod Width required on line 11 !\n", false},
+    {"positional: unknown paper", positional({{11, "legal"}}, {}), ConsoleStream::err,
      "paper size: DOS or DOSL or A4 or A4L required on line 11 !\n", false},
-    {"positional: a word for the image polarity", positional({{15, "Negative"}}, {}), Stream::err,
-     "Extra parameter given (del it or comment it) [ line 15 ]\n", false},
-    {"positional: a wrong background letter", positional({{16, "G"}}, {}), Stream::err,
+    {"positional: a word for the image polarity", positional({{15, "Negative"}}, {}),
+     ConsoleStream::err, "Extra parameter given (del it or comment it) [ line 15 ]\n", false},
+    {"positional: a wrong polarity letter", positional({{15, "X"}}, {}), ConsoleStream::err,
+     "Positive or Negative required on line 15 !\n", false},
+    {"positional: a wrong background letter", positional({{16, "G"}}, {}), ConsoleStream::err,
      "White or Black background required on line 16 !\n", false},
-    {"positional: text on the separator line", positional({{18, "notes"}}, {}), Stream::err,
-     "Extra parameter given (del it or comment it) [ line 18 ]\n", false},
+    {"positional: text on the separator line", positional({{18, "notes"}}, {}),
+     ConsoleStream::err, "Extra parameter given (del it or comment it) [ line 18 ]\n", false},
     {"positional: smooth legend with a gray formula",
-     positional({{14, "1-x"}}, {"-8 1.03 0.8 0.05 0.05", "END"}), Stream::out,
+     positional({{14, "1-x"}}, {"-8 1.03 0.8 0.05 0.05", "END"}), ConsoleStream::out,
      "Cannot use smooth boxes together with gray formula, sorry.\n", false},
     {"positional: option words over three lines",
-     positional({}, {"4 1 1", "-l", "-n", "-b", "END"}), Stream::out, "END required on line 25 !\n",
+     positional({}, {"4 1 1", "-l", "-n", "-b", "END"}), ConsoleStream::out,
+     "END required on line 25 !\n", false},
+    {"positional: fifty option words", positional({}, {"4 1 1", option_words(50), "END"}),
+     ConsoleStream::err, "Too many option words in the setup file (at most 49) on line 24 !\n",
      false},
-    {"positional: fifty option words", positional({}, {"4 1 1", fifty_words(), "END"}), Stream::err,
-     "Too many option words in the setup file (at most 49) on line 24 !\n", false},
-    {"positional: no END", positional({}, {"4 1 1", "-l"}), Stream::err,
+    {"positional: no END", positional({}, {"4 1 1", "-l"}), ConsoleStream::err,
      "There is an ERROR on line 25 !\n", false},
 };
 
-void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
 
-class FatalSetup : public SetupFile, public testing::WithParamInterface<FatalCase> {};
+class SetupFault : public SetupFile, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(FatalSetup, EndsTheRunWithTheReport) {
-  const FatalCase& c = GetParam();
-  const std::string expected =
-      c.stream == Stream::err ? detected(c.keyword) + c.message : c.message;
-  EXPECT_EXIT(
-      {
-        capture_only(c.stream);
-        read(c.file);
-      },
-      testing::ExitedWithCode(1), exactly(expected));
+TEST_P(SetupFault, EndsTheRunWithTheReport) {
+  const FaultCase& c = GetParam();
+  const Failure failure = failure_of([&] { read(c.file); });
+  EXPECT_EQ(failure.message, c.message);
+  EXPECT_EQ(failure.stream, c.stream);
+  EXPECT_EQ(failure.exit_code, 1);
+  EXPECT_EQ(errors, detected(c.keyword) + c.warnings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FatalSetup, testing::ValuesIn(fatal_cases));
+INSTANTIATE_TEST_SUITE_P(Table, SetupFault, testing::ValuesIn(fault_cases));
+
+TEST_F(SetupFile, MissingFileIsReported) {
+  const std::string missing = path + ".none";
+  testing::internal::CaptureStderr();
+  const Failure failure = failure_of([&] { read_setup_file(missing, config); });
+  // The report follows the announcement on its line.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Reading setup file " + missing);
+  EXPECT_EQ(failure.message, "File " + missing + " does not exist!\n");
+  EXPECT_EQ(failure.stream, ConsoleStream::err);
+  EXPECT_EQ(failure.exit_code, 1);
+}
 
 // --- Positional format ---
 
 TEST_F(SetupFile, PositionalFileSetsEveryItem) {
-  testing::internal::CaptureStderr();
   const ArgumentList extra = read(positional({}, {"-8 1.1 0.7 0.02 0.03", "END"}));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), detected(false));
+  EXPECT_EQ(errors, detected(false));
   EXPECT_TRUE(extra.empty());
-  Settings expected;
-  expected.input_data_file = "data.dat";
-  expected.output_ps_file = "out.ps";
-  expected.from_line = 5;
-  expected.from_scan = 2;
+  Config expected;
+  expected.input_file = "data.dat";
+  expected.output_file = "out.ps";
+  expected.first_line = 5;
+  expected.first_scan = 2;
   expected.take_nth_point = 1;
   expected.average_points = 3;
-  expected.rangeX = {1, 2};
-  expected.rangeY = {3, 4};
-  expected.rangeZ = {5, 6};
-  expected.logZ = 1;
-  expected.paper_format = {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, 0};
-  expected.paper_chosen = true;
-  expected.graph_rel_size = {0.5, 0.6};
-  expected.graph_rel_shift = {0.1, 0.2};
-  expected.picture_photo = true;
-  expected.background = true;
-  expected.draw_graph_boundary = 0;
+  expected.range_x = {1, 2};
+  expected.range_y = {3, 4};
+  expected.range_z = {5, 6};
+  expected.log_z = true;
+  expected.paper = find_paper("a4");
+  expected.graph_size = {0.5, 0.6};
+  expected.graph_shift = {0.1, 0.2};
+  expected.negative = true;
+  expected.black_background = true;
+  expected.frame = false;
   expected.title = "# Results";
   expected.label_x = " x label";
   expected.label_y = "y label";
-  expected.plot_2line_note_at = {0.1, -0.2};
-  expected.gray_box_levels = -8;
-  expected.gray_box_pos = {1.1, 0.7};
-  expected.gray_box_size = {0.02, 0.03};
-  EXPECT_EQ(describe(settings), describe(expected));
-  EXPECT_EQ(column_spec.y.column, 4);
-  EXPECT_EQ(column_spec.columns_to_read, 4);
+  expected.notes_at = {0.1, -0.2};
+  expected.legend_levels = -8;
+  expected.legend_pos = {1.1, 0.7};
+  expected.legend_size = {0.02, 0.03};
+  EXPECT_EQ(describe(config), describe(expected));
+  EXPECT_EQ(config.columns.y.column, 4);
+  EXPECT_EQ(config.columns.columns_to_read, 4);
 }
 
 TEST_F(SetupFile, PositionalAlgorithmLineIsOptional) {
   const std::vector<std::string> tail = {"4 1.2 0.9", "END"};
-  testing::internal::CaptureStderr();
   read(positional({}, tail));
-  const std::string without = describe(settings);
-  test::reset_globals();
-  read(positional({{11, "  GRID  % the default\na4"}}, tail));
-  EXPECT_EQ(describe(settings), without);
-  EXPECT_EQ(settings.gray_box_levels, 4);
-  EXPECT_EQ(settings.gray_box_pos.x, 1.2);
-  EXPECT_EQ(settings.gray_box_size.x, 0.05);  // a discrete legend line gives no size
+  const std::string without = describe(config);
+  EXPECT_EQ(config.legend_levels, 4);
+  EXPECT_EQ(config.legend_pos.x, 1.2);
+  EXPECT_EQ(config.legend_size.x, 0.05);  // a discrete legend line gives no size
 
-  test::reset_globals();
-  read(positional({{11, "Tr -0.7\ndosl"}, {14, "sqrt(X)"}}, tail));
-  testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(settings.algorithm);
-  EXPECT_EQ(settings.algorithm_TR_width, -0.7);
-  EXPECT_EQ(settings.paper_format.width, 84000);
-  EXPECT_EQ(settings.gray_formula, "sqrt(x)");
+  config = Config{};
+  read(positional({{11, "  GRID  % the default\na4"}}, tail));
+  EXPECT_EQ(describe(config), without);
+
+  config = Config{};
+  read(positional({{11, "Tr -0.7\ndosl"}, {14, "sqrt(X)"}, {15, "p"}, {16, "W"}}, tail));
+  EXPECT_EQ(config.map_form, MapForm::rods);
+  EXPECT_EQ(config.rod_width, -0.7);
+  EXPECT_EQ(config.paper->width, find_paper("dosl")->width);
+  EXPECT_EQ(config.gray_formula, "sqrt(x)");
+  EXPECT_FALSE(config.negative);
+  EXPECT_FALSE(config.black_background);
+}
+
+TEST_F(SetupFile, PositionalSwitchesAreOnForAnyNumberButZero) {
+  read(positional({{10, "-1"}, {17, "-2"}}, {"4 1 1", "END"}));
+  EXPECT_TRUE(config.log_z);
+  EXPECT_TRUE(config.frame);
 }
 
 TEST_F(SetupFile, PositionalNotesOffKeepTheirPosition) {
-  testing::internal::CaptureStderr();
   read(positional({{22, "n"}}, {"0 1 1", "END"}));
-  testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(settings.plot_2line_note);
-  EXPECT_EQ(settings.plot_2line_note_at.y, -0.15);
-  EXPECT_EQ(settings.gray_box_levels, 0);
+  EXPECT_FALSE(config.notes);
+  EXPECT_EQ(config.notes_at.y, -0.15);
+  EXPECT_EQ(config.legend_levels, 0);
 }
 
 TEST_F(SetupFile, PositionalOptionWordsAreReturnedAfterTheFileName) {
-  testing::internal::CaptureStderr();
   const ArgumentList extra = read(
       positional({}, {"4 1 1", "-c r -C 2;-1;4", "-l   % a comment ends the line", "", "end"}));
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(extra, (ArgumentList{path, "-c", "r", "-C", "2;-1;4", "-l"}));
 }
 
 TEST_F(SetupFile, PositionalTakesFortyNineOptionWords) {
-  std::string words = "-l";
-  for (int i = 1; i < 49; ++i) words += " -n";
-  testing::internal::CaptureStderr();
-  const ArgumentList extra = read(positional({}, {"4 1 1", words, "END"}));
-  testing::internal::GetCapturedStderr();
+  const ArgumentList extra = read(positional({}, {"4 1 1", option_words(49), "END"}));
   ASSERT_EQ(extra.size(), 50u);
   EXPECT_EQ(extra[0], path);
   EXPECT_EQ(extra[49], "-n");

@@ -1,9 +1,12 @@
 // Evaluating formula texts: values, error codes and the values of failing evaluations, the
 // division rule, every constant and function, the random generator and the nesting limit.
+#include "formula/evaluate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,23 +14,29 @@
 
 #include "formula/formula.h"
 #include "formula/function_table.h"
-#include "test_util.h"
 
 namespace quorix {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::nan("");
-const double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 
 /// x (column 1) is 0.5, y is -2, z is 16 and $4 is 9; columns from 5 on are not given.
 const std::vector<double> columns{0, 0.5, -2, 16, 9};
 
-/// Prepares a copy of the text, then evaluates it over `values`.
-double evaluate_text(std::string_view text, const std::vector<double>& values = columns) {
+/// Prepares a copy of the text, then evaluates it over `values`, drawing from `random`.
+FormulaValue evaluate_text(std::string_view text, FormulaRandom& random,
+                           const std::vector<double>& values = columns) {
   std::string prepared(text);
   prepare_formula(prepared);
-  return evaluate_formula(&prepared, values);
+  return evaluate_formula(&prepared, values, random);
+}
+
+/// The same with a generator of its own, as a run starts it.
+FormulaValue evaluate_text(std::string_view text, const std::vector<double>& values = columns) {
+  FormulaRandom random;
+  return evaluate_text(text, random, values);
 }
 
 /// A text, the error code it gives and the value it gives (the value of a failing evaluation,
@@ -40,20 +49,16 @@ struct EvalCase {
 
 void PrintTo(const EvalCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-class EvaluateFormula : public testing::TestWithParam<EvalCase> {
- protected:
-  void SetUp() override { test::reset_globals(); }
-};
+class EvaluateFormula : public testing::TestWithParam<EvalCase> {};
 
 TEST_P(EvaluateFormula, GivesValueAndErrorCode) {
   const EvalCase& c = GetParam();
-  formula_error = 99;  // Every evaluation starts it afresh.
-  const double value = evaluate_text(c.text);
-  EXPECT_EQ(formula_error, c.error);
+  const FormulaValue result = evaluate_text(c.text);
+  EXPECT_EQ(result.error, c.error);
   if (std::isnan(c.value)) {
-    EXPECT_TRUE(std::isnan(value)) << value;
+    EXPECT_TRUE(std::isnan(result.value)) << result.value;
   } else {
-    EXPECT_DOUBLE_EQ(value, c.value);
+    EXPECT_DOUBLE_EQ(result.value, c.value);
   }
 }
 
@@ -78,7 +83,7 @@ const EvalCase grammar_cases[] = {
     {"+5", 0, 5},
     {"-(1+2)*3", 0, -9},
     {"2*(-3)", 0, -6},
-    {"-sin(x)", 0, -std::sin(0.5)},
+    {"-sin(x)", 0, -0.479425538604203},
     {"pow(-2,+3)", 0, -8},
     // Columns: x, y, z and $n; upper case and whitespace are gone after preparing.
     {"x", 0, 0.5},
@@ -159,34 +164,34 @@ INSTANTIATE_TEST_SUITE_P(Division, EvaluateFormula, testing::ValuesIn(division_c
 
 const EvalCase function_cases[] = {
     {"pi", 0, pi},
-    {"e", 0, 2.718281828459045},
+    {"e", 0, std::numbers::e},
     {"rad2deg", 0, 180 / pi},
     {"deg2rad*180", 0, pi},
-    {"rad2sec", 0, 2062648.0624709637},
-    {"sec2rad", 0, 4.848136811095359e-07},
+    // Tenths of an arc second.
+    {"rad2sec/rad2deg", 0, 36000},
     {"rad2sec*sec2rad", 0, 1},
-    {"sin(0.5)", 0, std::sin(0.5)},
-    {"cos(0.5)", 0, std::cos(0.5)},
-    {"tan(0.5)", 0, std::tan(0.5)},
-    {"log(2)", 0, std::log(2.0)},
+    {"sin(0.5)", 0, 0.479425538604203},
+    {"cos(0.5)", 0, 0.8775825618903728},
+    {"tan(0.5)", 0, 0.5463024898437905},
+    {"log(2)", 0, 0.6931471805599453},
     {"log(0)", 0, -1e308},
     {"log(sqrt(-1))", 0, -1e308},
     {"log10(1000)", 0, 3},
     {"log10(-1)", 0, -1e308},
-    {"exp(1)", 0, std::exp(1.0)},
+    {"exp(1)", 0, std::numbers::e},
     {"abs(-2.5)", 0, 2.5},
     {"fabs(-2.5)", 0, 2.5},
     {"sqrt(16)", 0, 4},
     {"sqrt(-1)", 0, nan},
     {"sqr(-3)", 0, 9},
-    {"asin(0.5)", 0, std::asin(0.5)},
-    {"acos(0.5)", 0, std::acos(0.5)},
+    {"asin(0.5)", 0, pi / 6},
+    {"acos(0.5)", 0, pi / 3},
     {"atan(1)", 0, pi / 4},
-    {"sinh(1)", 0, std::sinh(1.0)},
-    {"cosh(1)", 0, std::cosh(1.0)},
-    {"tanh(0.5)", 0, std::tanh(0.5)},
+    {"sinh(1)", 0, 1.1752011936438014},
+    {"cosh(1)", 0, 1.5430806348152437},
+    {"tanh(0.5)", 0, 0.46211715726000974},
     {"sinc(0)", 0, 1},
-    {"sinc(2)", 0, std::sin(2.0) / 2},
+    {"sinc(2)", 0, 0.45464871341284085},
     {"sgn(-3)", 0, -1},
     {"sgn(0)", 0, 0},
     {"sgn(0.1)", 0, 1},
@@ -200,7 +205,7 @@ const EvalCase function_cases[] = {
     {"round(-0.5)", 0, 0},
     {"round(2.5)", 0, 3},
     {"round(-2.5)", 0, -2},
-    {"pow(2,0.5)", 0, std::sqrt(2.0)},
+    {"pow(2,0.5)", 0, std::numbers::sqrt2},
     {"eq(3,3)", 0, 1},
     {"eq(3,3.5)", 0, 0},
     {"mod(-1,3)", 0, 2},
@@ -230,53 +235,95 @@ const EvalCase function_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Functions, EvaluateFormula, testing::ValuesIn(function_cases));
 
 TEST(EvaluateFormula, MissingTextIsZeroWithoutError) {
-  formula_error = 3;
-  EXPECT_EQ(evaluate_formula(nullptr, columns), 0);
-  EXPECT_EQ(formula_error, 0);
+  FormulaRandom random;
+  const FormulaValue result = evaluate_formula(nullptr, columns, random);
+  EXPECT_EQ(result.value, 0);
+  EXPECT_EQ(result.error, 0);
 }
 
 TEST(EvaluateFormula, GrayMappingColumnsGiveOnlyX) {
   // The gray mapping passes columns 0 and 1 only: y, z and $2 upward read 0 without an error.
   const std::vector<double> gray{0, 0.25};
-  EXPECT_EQ(evaluate_text("x+y+z+$2+$3", gray), 0.25);
-  EXPECT_EQ(formula_error, 0);
-  EXPECT_EQ(evaluate_text("z", {}), 0);
-  EXPECT_EQ(formula_error, 0);
+  const FormulaValue sum = evaluate_text("x+y+z+$2+$3", gray);
+  EXPECT_EQ(sum.value, 0.25);
+  EXPECT_EQ(sum.error, 0);
+  const FormulaValue none = evaluate_text("z", {});
+  EXPECT_EQ(none.value, 0);
+  EXPECT_EQ(none.error, 0);
 }
 
-TEST(EvaluateFormula, NumbersBeyondTheRangeOfADouble) {
-  const std::string zeros(400, '0');
-  EXPECT_EQ(evaluate_text("1" + zeros), inf);
-  EXPECT_EQ(evaluate_text("-1" + zeros + "e-390"), -1e10);
-  EXPECT_EQ(evaluate_text("0." + zeros + "1"), 0);
-  EXPECT_EQ(evaluate_text("0." + zeros + "1e400"), 0.1);
-  EXPECT_EQ(evaluate_text("1" + zeros + "e-800"), 0);
-  EXPECT_EQ(evaluate_text("0." + zeros + "1e99999999999999999999999"), inf);
-  EXPECT_EQ(evaluate_text("-1e400+1"), -inf);
-  EXPECT_EQ(formula_error, 0);
+struct LongNumberCase {
+  std::string text;
+  double value;
+};
+
+void PrintTo(const LongNumberCase& c, std::ostream* out) { *out << c.text.substr(0, 12) << "..."; }
+
+class NumbersBeyondTheRangeOfADouble : public testing::TestWithParam<LongNumberCase> {};
+
+TEST_P(NumbersBeyondTheRangeOfADouble, GoToInfinityOrZero) {
+  const FormulaValue result = evaluate_text(GetParam().text);
+  EXPECT_EQ(result.value, GetParam().value);
+  EXPECT_EQ(result.error, 0);
+}
+
+const std::string zeros(400, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumbersBeyondTheRangeOfADouble,
+    testing::Values(LongNumberCase{"1" + zeros, inf}, LongNumberCase{"-1" + zeros + "e-390", -1e10},
+                    LongNumberCase{"0." + zeros + "1", 0},
+                    LongNumberCase{"0." + zeros + "1e400", 0.1},
+                    LongNumberCase{"1" + zeros + "e-800", 0},
+                    LongNumberCase{"0." + zeros + "1e99999999999999999999999", inf},
+                    LongNumberCase{"-1e400+1", -inf}));
+
+/// random(32767) draws the generator's next number itself.
+double draw(FormulaRandom& random) { return evaluate_text("random(32767)", random).value; }
+
+TEST(EvaluateFormulaRandom, StartsAsIfSeededWithOne) {
+  // The classic sequence of the linear congruential generator seeded with 1.
+  FormulaRandom random;
+  EXPECT_EQ(draw(random), 16838);
+  EXPECT_EQ(draw(random), 5758);
+  EXPECT_EQ(draw(random), 10113);
+  random.seed(1);
+  EXPECT_EQ(draw(random), 16838);
+}
+
+TEST(EvaluateFormulaRandom, EvaluationsGoOnWithTheGeneratorPassedIn) {
+  FormulaRandom first;
+  FormulaRandom second;
+  const double a = draw(first);
+  const double b = draw(first);
+  EXPECT_NE(a, b);
+  // The other generator is where it started; srand in a formula seeds the one passed in.
+  EXPECT_EQ(draw(second), a);
+  EXPECT_EQ(evaluate_text("srand(1)", first).value, 0);
+  EXPECT_EQ(draw(first), a);
+  EXPECT_EQ(draw(second), b);
 }
 
 TEST(EvaluateFormulaRandom, SameSeedGivesSameSequence) {
-  const std::string draw = "random(10)";
-  seed_formula_random(42);
-  const double first = evaluate_formula(&draw, columns);
-  const double second = evaluate_formula(&draw, columns);
-  seed_formula_random(42);
-  EXPECT_EQ(evaluate_formula(&draw, columns), first);
-  EXPECT_EQ(evaluate_formula(&draw, columns), second);
-  EXPECT_NE(first, second);
+  FormulaRandom random;
+  random.seed(42);
+  const double first = draw(random);
+  const double second = draw(random);
+  random.seed(42);
+  EXPECT_EQ(draw(random), first);
+  EXPECT_EQ(draw(random), second);
   // srand inside a formula seeds the same generator.
-  EXPECT_EQ(evaluate_text("srand(42)+random(10)"), first);
-  EXPECT_EQ(formula_error, 0);
+  const FormulaValue again = evaluate_text("srand(42)+random(32767)", random);
+  EXPECT_EQ(again.value, first);
+  EXPECT_EQ(again.error, 0);
 }
 
 TEST(EvaluateFormulaRandom, DrawsWholeNumbersUpTo32767) {
-  // random(32767) is the drawn number itself.
-  seed_formula_random(1);
+  FormulaRandom random;
   double low = 32767;
   double high = 0;
   for (int i = 0; i < 2000; ++i) {
-    const double r = evaluate_text("random(32767)");
+    const double r = draw(random);
     ASSERT_EQ(r, std::floor(r));
     ASSERT_GE(r, 0);
     ASSERT_LE(r, 32767);
@@ -285,33 +332,40 @@ TEST(EvaluateFormulaRandom, DrawsWholeNumbersUpTo32767) {
   }
   EXPECT_LT(low, 500);
   EXPECT_GT(high, 32267);
-  const double scaled = evaluate_text("random(2.5)");
-  EXPECT_GE(scaled, 0);
-  EXPECT_LE(scaled, 2.5);
+  // random(a) scales the draw to 0..a.
+  random.seed(1);
+  EXPECT_DOUBLE_EQ(evaluate_text("random(2.5)", random).value, 2.5 * 16838 / 32767);
 }
 
 TEST(EvaluateFormulaRandom, ArgumentsRunFirstToLastWhateverTheCondition) {
-  seed_formula_random(9);
-  const double first_after_9 = evaluate_text("random(1)");
-  seed_formula_random(3);
-  const double first_after_3 = evaluate_text("random(1)");
+  FormulaRandom after_9;
+  after_9.seed(9);
+  const double first_after_9 = draw(after_9);
+  FormulaRandom after_3;
+  after_3.seed(3);
+  const double first_after_3 = draw(after_3);
 
   // ifpos evaluates all three arguments: the draw before srand(3), then the seeding.
-  seed_formula_random(9);
-  EXPECT_EQ(evaluate_text("ifpos(1,random(1),srand(3))"), first_after_9);
-  EXPECT_EQ(evaluate_text("random(1)"), first_after_3);
-  // Factors run left to right: srand(9) seeds before the random(1) after it.
-  EXPECT_EQ(evaluate_text("srand(9)*0+random(1)"), first_after_9);
+  FormulaRandom random;
+  random.seed(9);
+  EXPECT_EQ(evaluate_text("ifpos(1,random(32767),srand(3))", random).value, first_after_9);
+  EXPECT_EQ(draw(random), first_after_3);
+  // Factors run left to right: srand(9) seeds before the random() after it.
+  EXPECT_EQ(evaluate_text("srand(9)*0+random(32767)", random).value, first_after_9);
 }
 
 TEST(EvaluateFormulaRandom, SrandAcceptsAnyReal) {
   for (std::string_view text : {"srand(1e300)", "srand(-1e300)", "srand(sqrt(-1))", "srand(1/0)"}) {
-    EXPECT_EQ(evaluate_text(text), 0) << text;
-    EXPECT_EQ(formula_error, 0) << text;
+    const FormulaValue result = evaluate_text(text);
+    EXPECT_EQ(result.value, 0) << text;
+    EXPECT_EQ(result.error, 0) << text;
   }
   // Beyond the 32-bit range the seed is the nearest 32-bit integer.
-  const double huge = evaluate_text("srand(1e300)+random(1)");
-  EXPECT_EQ(evaluate_text("srand(2147483647)+random(1)"), huge);
+  FormulaRandom random;
+  evaluate_text("srand(1e300)", random);
+  EXPECT_EQ(random.state, 2147483647u);
+  evaluate_text("srand(-1e300)", random);
+  EXPECT_EQ(random.state, 2147483648u);
 }
 
 /// `open` + "1" + `close`, each repeated `depth` times.
@@ -323,24 +377,35 @@ std::string nested(std::string_view open, std::string_view close, int depth) {
   return text;
 }
 
-TEST(EvaluateFormula, RefusesNestingBeyond256Levels) {
-  EXPECT_EQ(evaluate_text(nested("(", ")", 256)), 1);
-  EXPECT_EQ(formula_error, 0);
-  EXPECT_EQ(evaluate_text(nested("abs(", ")", 256)), 1);
-  EXPECT_EQ(formula_error, 0);
-  EXPECT_EQ(evaluate_text(nested("(", ")", 257)), 0);
-  EXPECT_EQ(formula_error, 5);
-  // Deep enough to exhaust the stack if it were followed.
-  EXPECT_EQ(evaluate_text("2+" + nested("(", ")", 100000)), 0);
-  EXPECT_EQ(formula_error, 5);
-  EXPECT_EQ(evaluate_text(nested("sin(", ")", 100000)), 0);
-  EXPECT_EQ(formula_error, 5);
-  EXPECT_EQ(evaluate_text(nested("pow(1,", ")", 100000)), 0);
-  EXPECT_EQ(formula_error, 5);
-  // Unclosed, the text ends inside the first parenthesis before anything nests.
-  evaluate_text(std::string(100000, '('));
-  EXPECT_EQ(formula_error, 3);
+struct NestingCase {
+  std::string what;
+  std::string text;
+  int error;
+  double value;
+};
+
+void PrintTo(const NestingCase& c, std::ostream* out) { *out << c.what; }
+
+class Nesting : public testing::TestWithParam<NestingCase> {};
+
+TEST_P(Nesting, IsRefusedBeyond256Levels) {
+  const FormulaValue result = evaluate_text(GetParam().text);
+  EXPECT_EQ(result.error, GetParam().error);
+  EXPECT_EQ(result.value, GetParam().value);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Nesting,
+    testing::Values(NestingCase{"256 parentheses", nested("(", ")", 256), 0, 1},
+                    NestingCase{"256 functions", nested("abs(", ")", 256), 0, 1},
+                    NestingCase{"257 parentheses", nested("(", ")", 257), 5, 0},
+                    NestingCase{"257 functions", nested("abs(", ")", 257), 5, 0},
+                    // Deep enough to exhaust the stack if it were followed.
+                    NestingCase{"a sum before", "2+" + nested("(", ")", 100000), 5, 0},
+                    NestingCase{"functions", nested("sin(", ")", 100000), 5, 0},
+                    NestingCase{"second arguments", nested("pow(1,", ")", 100000), 5, 0},
+                    // Unclosed, the text ends inside the first parenthesis before anything nests.
+                    NestingCase{"unclosed", std::string(100000, '('), 3, 0}));
 
 }  // namespace
 }  // namespace quorix

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "formula/evaluate.h"
 #include "formula/function_table.h"
-#include "test_util.h"
 
 namespace quorix {
 namespace {
@@ -78,16 +78,35 @@ TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
   ColumnFormula assigned;
   assigned = original;
   ColumnFormula moved(std::move(original));
+  FormulaRandom random;
   for (const ColumnFormula* f : {&copy, &assigned, &moved}) {
     EXPECT_EQ(f->text(), "sqrt(z)+x");
     EXPECT_TRUE(f->is_compiled());
-    EXPECT_EQ(f->evaluate(columns), 4.5);
-    EXPECT_EQ(formula_error, 0);
+    const FormulaValue result = f->evaluate(columns, random);
+    EXPECT_EQ(result.value, 4.5);
+    EXPECT_EQ(result.error, 0);
   }
   ColumnFormula broken("1+");
   assigned = broken;
-  EXPECT_EQ(assigned.evaluate(columns), 0);
-  EXPECT_EQ(formula_error, 1);
+  EXPECT_FALSE(assigned.is_compiled());
+  const FormulaValue result = assigned.evaluate(columns, random);
+  EXPECT_EQ(result.value, 0);
+  EXPECT_EQ(result.error, 1);
+}
+
+TEST(ColumnFormula, CompiledFormulaGoesOnWithTheGeneratorPassedIn) {
+  const ColumnFormula draw("random(32767)");
+  ASSERT_TRUE(draw.is_compiled());
+  FormulaRandom first;
+  FormulaRandom second;
+  // The classic sequence of the generator seeded with 1, drawn by one evaluation after another.
+  EXPECT_EQ(draw.evaluate({}, first).value, 16838);
+  EXPECT_EQ(draw.evaluate({}, first).value, 5758);
+  EXPECT_EQ(draw.evaluate({}, second).value, 16838);
+  const ColumnFormula reseed("srand(1)+random(32767)");
+  ASSERT_TRUE(reseed.is_compiled());
+  EXPECT_EQ(reseed.evaluate({}, first).value, 16838);
+  EXPECT_EQ(draw.evaluate({}, first).value, 5758);
 }
 
 /// Column sets the comparison runs over: ordinary values, a negative zero, values that are not
@@ -109,34 +128,31 @@ bool same_bits(double a, double b) {
 /// Evaluates a text both ways from the same generator state and reports the first difference in
 /// value, error code, compilation or the generator state left behind.
 testing::AssertionResult compiled_matches_reference(const std::string& text) {
-  const std::string draw = "random(32767)";
   const ColumnFormula formula(text);
   for (std::size_t set = 0; set < column_sets.size(); ++set) {
     const std::vector<double>& values = column_sets[set];
-    seed_formula_random(12345);
-    const double expected = evaluate_formula(&text, values);
-    const int expected_error = formula_error;
-    const double expected_next = evaluate_formula(&draw, {});
+    FormulaRandom reference_random;
+    reference_random.seed(12345);
+    const FormulaValue expected = evaluate_formula(&text, values, reference_random);
 
-    seed_formula_random(12345);
-    const double value = formula.evaluate(values);
-    const int error = formula_error;
-    const double next = evaluate_formula(&draw, {});
+    FormulaRandom random;
+    random.seed(12345);
+    const FormulaValue got = formula.evaluate(values, random);
 
-    if (!same_bits(value, expected) || error != expected_error || next != expected_next ||
-        formula.is_compiled() != (expected_error == 0)) {
+    if (!same_bits(got.value, expected.value) || got.error != expected.error ||
+        random.state != reference_random.state ||
+        formula.is_compiled() != (expected.error == 0)) {
       return testing::AssertionFailure()
-             << "\"" << text << "\" over column set " << set << ": value " << value
-             << " (reference " << expected << "), error " << error << " (" << expected_error
-             << "), next draw " << next << " (" << expected_next << "), compiled "
-             << formula.is_compiled();
+             << "\"" << text << "\" over column set " << set << ": value " << got.value
+             << " (reference " << expected.value << "), error " << got.error << " ("
+             << expected.error << "), generator " << random.state << " ("
+             << reference_random.state << "), compiled " << formula.is_compiled();
     }
   }
   return testing::AssertionSuccess();
 }
 
 TEST(ColumnFormula, MatchesReferenceOnChosenTexts) {
-  test::reset_globals();
   const std::string_view texts[] = {
       "sqrt(abs($3))*2",
       "x",
@@ -299,7 +315,6 @@ class TextMaker {
 };
 
 TEST(ColumnFormula, MatchesReferenceOnGeneratedTexts) {
-  test::reset_globals();
   TextMaker maker;
   int valid = 0;
   int invalid = 0;
@@ -319,9 +334,12 @@ TEST(ColumnFormula, RefusesDeepNestingLikeTheReference) {
   deep += std::string(100000, ')');
   const ColumnFormula formula(deep);
   EXPECT_FALSE(formula.is_compiled());
-  EXPECT_EQ(formula.evaluate(columns), 0);
-  EXPECT_EQ(formula_error, 5);
+  FormulaRandom random;
+  const FormulaValue result = formula.evaluate(columns, random);
+  EXPECT_EQ(result.value, 0);
+  EXPECT_EQ(result.error, 5);
   EXPECT_TRUE(compiled_matches_reference(std::string(256, '(') + "x" + std::string(256, ')')));
+  EXPECT_TRUE(compiled_matches_reference(std::string(257, '(') + "x" + std::string(257, ')')));
 }
 
 }  // namespace

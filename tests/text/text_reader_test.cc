@@ -1,24 +1,37 @@
 // The reader's sources, line counting and line primitives.
-#include "input/text_reader.h"
+#include "text/text_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "test_util.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
 
-class SetupReaderTest : public testing::Test {
- protected:
-  void TearDown() override { reader.close(); }
-  SetupReader reader;
-};
+using test::failure_of;
 
-TEST_F(SetupReaderTest, CountsLinesThroughBlanksCommentsAndCrlf) {
+/// Whether `failure` is the report `message` on the error stream with exit code 1.
+testing::AssertionResult is_report(const Failure& failure, std::string_view message) {
+  if (failure.message == message && failure.stream == ConsoleStream::err &&
+      failure.exit_code == 1)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "got \"" << failure.message << "\" on "
+         << (failure.stream == ConsoleStream::out ? "standard output" : "the error stream")
+         << " with exit code " << failure.exit_code;
+}
+
+/// More blanks than the reader's buffer holds, so that a run of them crosses its end.
+const std::string blanks_beyond_the_buffer(300000, ' ');
+
+TEST(TextReader, CountsLinesThroughBlanksCommentsAndCrlf) {
+  TextReader reader;
   reader.open_text("  \r\n\t\n% comment line\r\n# another\n  5 6\r\n");
   reader.skip_comment_lines();
   EXPECT_EQ(reader.line_number, 5);
@@ -30,7 +43,8 @@ TEST_F(SetupReaderTest, CountsLinesThroughBlanksCommentsAndCrlf) {
   EXPECT_TRUE(reader.at_file_end());
 }
 
-TEST_F(SetupReaderTest, LastLineWithoutLineFeed) {
+TEST(TextReader, LastLineWithoutLineFeed) {
+  TextReader reader;
   reader.open_text("1 2\n3");
   reader.skip_line();
   EXPECT_EQ(reader.read_int(), 3);
@@ -40,7 +54,38 @@ TEST_F(SetupReaderTest, LastLineWithoutLineFeed) {
   EXPECT_EQ(reader.line_number, 3);
 }
 
-TEST_F(SetupReaderTest, SkipLineSplitsLinesLongerThanTheLimit) {
+TEST(TextReader, BlanksAcrossTheBufferEnd) {
+  TextReader reader;
+  // The blanks before the line end run past the first buffer.
+  reader.open_text("x" + blanks_beyond_the_buffer + "\n" + blanks_beyond_the_buffer + "7 " +
+                   blanks_beyond_the_buffer + "8\n");
+  std::string word;
+  reader.read_word(word);
+  EXPECT_TRUE(reader.at_line_end());
+  reader.end_line();
+  EXPECT_EQ(reader.line_number, 2);
+  // A value after blanks that cross the buffer's end is no line end, and is read whole.
+  EXPECT_FALSE(reader.at_line_end());
+  EXPECT_EQ(reader.read_int(), 7);
+  EXPECT_FALSE(reader.at_line_end());
+  EXPECT_EQ(reader.read_int(), 8);
+  EXPECT_TRUE(reader.at_line_end());
+}
+
+TEST(TextReader, SkipWhitespaceCountsLinesAcrossTheBufferEnd) {
+  TextReader reader;
+  std::string text = "a" + blanks_beyond_the_buffer;
+  for (int i = 0; i < 50000; ++i) text += " \n";  // the line ends straddle a buffer end too
+  reader.open_text(text + "b");
+  std::string word;
+  reader.read_word(word);
+  reader.skip_whitespace();
+  EXPECT_EQ(reader.line_number, 50001);
+  EXPECT_EQ(reader.peek(), 'b');
+}
+
+TEST(TextReader, SkipLineSplitsLinesLongerThanTheLimit) {
+  TextReader reader;
   reader.open_text(std::string(40000, 'a') + "\nnext\n");
   reader.skip_line();
   EXPECT_EQ(reader.line_number, 2);
@@ -52,39 +97,44 @@ TEST_F(SetupReaderTest, SkipLineSplitsLinesLongerThanTheLimit) {
   EXPECT_EQ(word, "next");
 }
 
-TEST_F(SetupReaderTest, SkipLinePastTheEndFailsOnceThenReports) {
+TEST(TextReader, SkipLinePastTheEndFailsOnceThenReports) {
+  TextReader reader;
   reader.open_text("only\n");
   reader.skip_line();
   reader.skip_line();  // meets the end: fails, but counts and does not report yet
   EXPECT_TRUE(reader.fail());
   EXPECT_EQ(reader.line_number, 3);
-  EXPECT_EXIT(reader.skip_line(), testing::ExitedWithCode(1), "^There is an ERROR on line 3 !\n$");
+  EXPECT_TRUE(is_report(failure_of([&] { reader.skip_line(); }), "There is an ERROR on line 3 !\n"));
 }
 
-TEST_F(SetupReaderTest, EndLineAcceptsCommentsAndRefusesValues) {
+TEST(TextReader, EndLineAcceptsCommentsAndRefusesValues) {
+  TextReader reader;
   reader.open_text("1 2 % fine\n1 2 3\n");
   reader.read_int();
   reader.read_int();
   reader.end_line();
   reader.read_int();
   reader.read_int();
-  EXPECT_EXIT(reader.end_line(), testing::ExitedWithCode(1),
-              "^Extra parameter given \\(del it or comment it\\) \\[ line 2 \\]\n$");
+  EXPECT_TRUE(is_report(failure_of([&] { reader.end_line(); }),
+                        "Extra parameter given (del it or comment it) [ line 2 ]\n"));
 }
 
-TEST_F(SetupReaderTest, ReportsNameTheLine) {
+TEST(TextReader, ReportsNameTheLine) {
+  TextReader reader;
   reader.open_text("\n\n\nx");
   reader.skip_whitespace();
-  EXPECT_EXIT(reader.report_required("paper size"), testing::ExitedWithCode(1),
-              "^paper size required on line 4 !\n$");
-  EXPECT_EXIT(reader.report_wrong("line"), testing::ExitedWithCode(1), "^Wrong line on line 4\n$");
-  EXPECT_EXIT(report_out_of_memory(), testing::ExitedWithCode(1), "^NOT ENOUGH MEMORY!\n$");
+  EXPECT_TRUE(is_report(failure_of([&] { reader.report_required("paper size"); }),
+                        "paper size required on line 4 !\n"));
+  EXPECT_TRUE(
+      is_report(failure_of([&] { reader.report_wrong("line"); }), "Wrong line on line 4\n"));
+  EXPECT_TRUE(is_report(failure_of([&] { reader.report_at_line("Odd"); }), "Odd [ line 4 ]\n"));
+  EXPECT_TRUE(
+      is_report(failure_of([&] { reader.report_read_error(); }), "There is an ERROR on line 4 !\n"));
 }
 
 // Sources on disk: plain, gzip, a command, standard input, missing.
-class SetupReaderSources : public SetupReaderTest {
+class TextReaderSources : public testing::Test {
  protected:
-  void SetUp() override { folder = test::make_temp_folder(); }
   std::string write(const std::string& name, const std::string& text) {
     const std::string path = folder + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
@@ -98,14 +148,16 @@ class SetupReaderSources : public SetupReaderTest {
     }
     return all;
   }
-  std::string folder;
+  std::string folder = test::make_temp_folder();
+  TextReader reader;
 };
 
-TEST_F(SetupReaderSources, ReadsPlainGzipAndCommandSourcesAgainFromTheStart) {
+TEST_F(TextReaderSources, ReadsPlainGzipAndCommandSourcesAgainFromTheStart) {
   const std::string plain = write("data", "a b\nc\n");
   const std::string packed = write("data x.tar.gz", "");
   ASSERT_EQ(std::system(("printf 'a b\\nc\\n' | gzip -c > '" + packed + "'").c_str()), 0);
-  for (const std::string& name : {plain, packed, "<cat '" + plain + "'", plain + "", packed + ""}) {
+  // The same reader opens each source in turn, the first two twice.
+  for (const std::string& name : {plain, packed, "<cat '" + plain + "'", plain, packed}) {
     reader.open(name);
     EXPECT_EQ(read_all_words(), "a;b;c;") << name;
     EXPECT_EQ(reader.line_number, 3) << name;
@@ -113,7 +165,7 @@ TEST_F(SetupReaderSources, ReadsPlainGzipAndCommandSourcesAgainFromTheStart) {
   }
 }
 
-TEST_F(SetupReaderSources, OnlyALastGzExtensionMeansGzip) {
+TEST_F(TextReaderSources, OnlyALastGzExtensionMeansGzip) {
   for (const char* name : {"data.GZ", "data.gz.txt", "datagz"}) {
     reader.open(write(name, "plain\n"));
     EXPECT_EQ(read_all_words(), "plain;") << name;
@@ -121,15 +173,16 @@ TEST_F(SetupReaderSources, OnlyALastGzExtensionMeansGzip) {
   }
 }
 
-TEST_F(SetupReaderSources, MissingFilesAndDirectoriesAreReported) {
-  EXPECT_EXIT(reader.open(folder + "/no.dat"), testing::ExitedWithCode(1),
-              "^File .*/no\\.dat does not exist!\n$");
-  EXPECT_EXIT(reader.open(folder + "/no.dat.gz"), testing::ExitedWithCode(1),
-              "^File .*/no\\.dat\\.gz does not exist!\n$");
-  EXPECT_EXIT(reader.open(folder), testing::ExitedWithCode(1), "^\nCannot open file .* !\n$");
+TEST_F(TextReaderSources, MissingFilesAndDirectoriesAreReported) {
+  EXPECT_TRUE(is_report(failure_of([&] { reader.open(folder + "/no.dat"); }),
+                        "File " + folder + "/no.dat does not exist!\n"));
+  EXPECT_TRUE(is_report(failure_of([&] { reader.open(folder + "/no.dat.gz"); }),
+                        "File " + folder + "/no.dat.gz does not exist!\n"));
+  EXPECT_TRUE(is_report(failure_of([&] { reader.open(folder); }),
+                        "\nCannot open file " + folder + " !\n"));
 }
 
-TEST_F(SetupReaderSources, GzipNameIsOneArgumentNotShellText) {
+TEST_F(TextReaderSources, GzipNameIsOneArgumentNotShellText) {
   const std::string tricky = write("-$(touch pwned); x 'q\".gz", "");
   ASSERT_EQ(std::system(("printf 'ok\\n' | gzip -c > " + test::shell_quote(tricky)).c_str()), 0);
   reader.open(tricky);

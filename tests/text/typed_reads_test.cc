@@ -4,20 +4,37 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "input/text_reader.h"
+#include "test_util.h"
+#include "text/text_reader.h"
+#include "util/failure.h"
 
 namespace quorix {
 namespace {
 
+using test::failure_of;
+
+/// Whether `failure` is the report `message` on the error stream with exit code 1.
+testing::AssertionResult is_report(const Failure& failure, std::string_view message) {
+  if (failure.message == message && failure.stream == ConsoleStream::err &&
+      failure.exit_code == 1)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "got \"" << failure.message << "\" on "
+         << (failure.stream == ConsoleStream::out ? "standard output" : "the error stream")
+         << " with exit code " << failure.exit_code;
+}
+
 class TypedReads : public testing::Test {
  protected:
-  void TearDown() override { reader.close(); }
-  SetupReader reader;
+  TextReader reader;
 };
 
 TEST_F(TypedReads, WordsAndCharactersPassOverComments) {
@@ -43,25 +60,45 @@ struct RealCase {
   const char* left;  // what the next word is afterwards ("" for the end)
 };
 
-constexpr RealCase real_cases[] = {
-    {"2e3 .", 2000, "."}, {".5 .", 0.5, "."},   {"1. .", 1, "."},     {"-1.5e-3 .", -0.0015, "."},
-    {"+4 .", 4, "."},     {"1e5x", 1e5, "x"},   {"7.25e+2", 725, ""}, {"1e-400 .", 0, "."},
-    {"0.1 .", 0.1, "."},  {"12abc", 12, "abc"}, {"3.5.5", 3.5, ".5"}, {"1E2 .", 100, "."},
-};
+void PrintTo(const RealCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-TEST_F(TypedReads, RealsFollowTheExtractionGrammar) {
-  for (const RealCase& c : real_cases) {
-    reader.open_text(c.text);
-    EXPECT_EQ(reader.read_double(), c.value) << c.text;
-    if (*c.left != 0) {
-      std::string word;
-      reader.read_word(word);
-      EXPECT_EQ(word, c.left) << c.text;
-    } else {
-      EXPECT_TRUE(reader.at_file_end()) << c.text;
-    }
+class RealReads : public testing::TestWithParam<RealCase> {};
+
+TEST_P(RealReads, FollowTheExtractionGrammar) {
+  const RealCase& c = GetParam();
+  TextReader reader;
+  reader.open_text(c.text);
+  EXPECT_EQ(reader.read_double(), c.value);
+  if (*c.left != 0) {
+    std::string word;
+    reader.read_word(word);
+    EXPECT_EQ(word, c.left);
+  } else {
+    EXPECT_TRUE(reader.at_file_end());
   }
 }
+
+constexpr RealCase real_cases[] = {
+    {"2e3 .", 2000, "."},
+    {".5 .", 0.5, "."},
+    {"1. .", 1, "."},
+    {"-1.5e-3 .", -0.0015, "."},
+    {"+4 .", 4, "."},
+    {"1e5x", 1e5, "x"},
+    {"7.25e+2", 725, ""},
+    {"1e-400 .", 0, "."},
+    {"0.1 .", 0.1, "."},
+    {"12abc", 12, "abc"},
+    {"3.5.5", 3.5, ".5"},
+    {"1E2 .", 100, "."},
+    // The character after 9 is no digit.
+    {"9: .", 9, ":"},
+    // A mantissa of 20 digits does not fit 64 bits: it must not wrap to 1.
+    {"18446744073709551617 .", 1.8446744073709552e19, "."},
+    // Beyond 2^53 a mantissa is no longer exact.
+    {"9007199254740995e-1 .", 900719925474099.5, "."},
+};
+INSTANTIATE_TEST_SUITE_P(Table, RealReads, testing::ValuesIn(real_cases));
 
 TEST_F(TypedReads, IntegersStopAtTheFirstCharacterThatCannotContinueThem) {
   reader.open_text("12abc 1.5 -2147483648 +7");
@@ -82,27 +119,35 @@ struct BadNumberCase {
   const char* message;
 };
 
-const BadNumberCase bad_number_cases[] = {
-    {"\nabc 5", true, "^ERROR on line 2: found string \"abc\" instead of integer number\n$"},
-    {"x1", false, "^ERROR on line 1: found string \"x1\" instead of real number\n$"},
-    {"-abc", false, "^ERROR on line 1: found string \"-abc\" instead of real number\n$"},
-    {"1e400 2", false, "^ERROR on line 1: found string \"1e400\" instead of real number\n$"},
-    {"2147483648 ", true,
-     "^ERROR on line 1: found string \"2147483648\" instead of integer number\n$"},
-    {"  \n\n", false, "^There is an ERROR on line 3 !\n$"},
-    {"% only a comment", true, "^There is an ERROR on line 2 !\n$"},
-    {"1e", false, "^There is an ERROR on line 1 !\n$"},
-};
+void PrintTo(const BadNumberCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-TEST_F(TypedReads, BadNumbersAreReportedWithTheirLine) {
-  for (const BadNumberCase& c : bad_number_cases) {
-    reader.open_text(c.text);
+class BadNumbers : public testing::TestWithParam<BadNumberCase> {};
+
+TEST_P(BadNumbers, AreReportedWithTheirLine) {
+  const BadNumberCase& c = GetParam();
+  TextReader reader;
+  reader.open_text(c.text);
+  const Failure failure = failure_of([&] {
     if (c.integer)
-      EXPECT_EXIT(reader.read_int(), testing::ExitedWithCode(1), c.message) << c.text;
+      reader.read_int();
     else
-      EXPECT_EXIT(reader.read_double(), testing::ExitedWithCode(1), c.message) << c.text;
-  }
+      reader.read_double();
+  });
+  EXPECT_TRUE(is_report(failure, c.message));
 }
+
+const BadNumberCase bad_number_cases[] = {
+    {"\nabc 5", true, "ERROR on line 2: found string \"abc\" instead of integer number\n"},
+    {"x1", false, "ERROR on line 1: found string \"x1\" instead of real number\n"},
+    {"-abc", false, "ERROR on line 1: found string \"-abc\" instead of real number\n"},
+    {"1e400 2", false, "ERROR on line 1: found string \"1e400\" instead of real number\n"},
+    {"2147483648 ", true, "ERROR on line 1: found string \"2147483648\" instead of integer number\n"},
+    {"1e x", false, "ERROR on line 1: found string \"1e\" instead of real number\n"},
+    {"  \n\n", false, "There is an ERROR on line 3 !\n"},
+    {"% only a comment", true, "There is an ERROR on line 2 !\n"},
+    {"1e", false, "There is an ERROR on line 1 !\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, BadNumbers, testing::ValuesIn(bad_number_cases));
 
 TEST_F(TypedReads, PlainExtractionKnowsNoComments) {
   reader.open_text("  7 #8");
@@ -119,6 +164,28 @@ TEST_F(TypedReads, NumbersAcrossTheBufferEnd) {
   for (int i = 0; i < 60000; ++i) text += std::to_string(i) + ".25 ";
   reader.open_text(text);
   for (int i = 0; i < 60000; ++i) ASSERT_EQ(reader.read_double(), i + 0.25) << i;
+}
+
+TEST_F(TypedReads, WordsAcrossTheBufferEnd) {
+  // Words of every length up to 300 straddle the buffer's ends; one word is longer than the
+  // buffer itself and is kept only to the limit.
+  std::vector<std::string> words;
+  std::string text;
+  for (int i = 0; text.size() < 800000; ++i) {
+    words.emplace_back(static_cast<std::size_t>(1 + i % 300), static_cast<char>('a' + i % 26));
+    text += words.back() + (i % 7 == 0 ? "\n" : " ");
+  }
+  reader.open_text(text + std::string(300000, 'L') + " end");
+  std::string word;
+  for (const std::string& expected : words) {
+    reader.read_word(word);
+    ASSERT_EQ(word, expected);
+  }
+  reader.read_word(word);
+  EXPECT_EQ(word, std::string(TextReader::default_word_keep, 'L'));
+  reader.read_word(word);
+  EXPECT_EQ(word, "end");
+  EXPECT_EQ(reader.line_number, 1 + static_cast<std::int64_t>((words.size() + 6) / 7));
 }
 
 // Texts of reals: hard cases of rounding and range, then printf's shapes of random values and
