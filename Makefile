@@ -18,7 +18,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 30
 FUZZERS := fuzz_setup_keyword fuzz_setup_positional fuzz_data fuzz_numbers fuzz_formula fuzz_escape \
-           fuzz_options
+           fuzz_options fuzz_ink_report
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -57,8 +57,10 @@ demo: program
 # it), groff (the manual page is checked with it), dpkg-deb (the package is), and clang with
 # libFuzzer for the fuzz harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on
 # Debian 12). Only what is missing is installed, after a single update of the package lists;
-# tools are looked for as commands (command:package), libraries as installed packages.
+# tools are looked for as commands (command:package), libraries as installed packages. pdftoppm
+# (poppler-utils) renders the PDF documents in the tests.
 DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
+              pdftoppm:poppler-utils \
               groff:groff-base dpkg-deb:dpkg
 DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev
 

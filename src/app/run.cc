@@ -15,6 +15,7 @@
 #include "input/scan_reader.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "render/converter.h"
 #include "render/map.h"
 #include "render/page_end.h"
 #include "render/page_header.h"
@@ -138,7 +139,7 @@ void Run::open_document() {
   if (test_sink_)
     out_.attach(std::move(test_sink_), OutputKind::file);
   else
-    out_.open(config_.output_file);
+    out_.open(config_.output_file, ConversionPage{layout_->paper, config_.dpi});
   std::cerr << "Reading file " << config_.input_file.value_or("(null)") << " and writing ";
   if (config_.color_mode == ColorMode::gray) {
     std::cerr << "gray";

@@ -84,12 +84,19 @@ struct UserTicks {
   std::optional<TickRange> range;   ///< Absent: none given, and the axis gets no ticks when on.
 };
 
+/// The resolution of a PNG document, in dots per inch, when none is given, and the range a given
+/// one must lie in.
+constexpr int default_dpi = 150;
+constexpr int min_dpi = 10;
+constexpr int max_dpi = 2400;
+
 /// Every run parameter. While the options and the setup file are read, later writers overwrite
 /// earlier ones field by field; afterwards the value is only read.
 struct Config {
   // Files and data selection.
   std::optional<std::string> input_file;   ///< Must be present after configuration.
   std::optional<std::string> output_file;  ///< Absent or "-": standard output.
+  int dpi = default_dpi;                   ///< Resolution of a PNG document.
   int first_line = 3;                      ///< First data-file line read (from 1).
   int first_scan = 1;                      ///< First scan used (from 1).
   int take_nth_point = 0;                  ///< Thinning; 0 behaves as 1.

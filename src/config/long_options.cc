@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "config/option_values.h"
 #include "config/usage.h"
 #include "util/failure.h"
 
@@ -27,6 +28,14 @@ struct LongOption {
 
 // Sorted by name; each issue of the program's growth adds its rows here.
 constexpr LongOption long_options[] = {
+    {"dpi", TakesValue::yes,
+     [](Config& c, std::string_view value) {
+       const std::optional<int> dpi = parse_dpi(value);
+       if (!dpi)
+         fail("Option --dpi requires a whole number from " + std::to_string(min_dpi) + " to " +
+              std::to_string(max_dpi) + ", not " + std::string(value) + "\n");
+       c.dpi = *dpi;
+     }},
     {"help", TakesValue::no,
      [](Config& c, std::string_view) {
        throw Failure{usage_text(c), ConsoleStream::out, 0};

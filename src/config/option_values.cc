@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -110,6 +111,14 @@ std::optional<PaperFormat> find_paper(std::string_view name) {
   for (const Paper& paper : paper_table)
     if (paper.name == lowered) return paper.format;
   return std::nullopt;
+}
+
+std::optional<int> parse_dpi(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < min_dpi || value > max_dpi) return std::nullopt;
+  return value;
 }
 
 std::array<int, 3> parse_color_param(std::string_view text,

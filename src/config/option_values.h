@@ -39,6 +39,10 @@ RealPair parse_note_position(const ArgumentList& list, int& next_index);
 /// caller reports it).
 std::optional<PaperFormat> find_paper(std::string_view name);
 
+/// A PNG resolution: the whole of `text` a decimal number from `min_dpi` to `max_dpi`. Nothing
+/// for anything else (the caller reports it).
+std::optional<int> parse_dpi(std::string_view text);
+
 /// Reads "red;green;blue" (three integers, semicolons, nothing after). A malformed text fails
 /// with "Wrong parameter for colouring: " and the text, naming `line_number` when one is given. A
 /// number beyond -33..33 is warned about and becomes 0.

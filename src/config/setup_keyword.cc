@@ -146,6 +146,14 @@ constexpr Key keys[] = {
        c.output_file = name;
      }},
     {"qrx_file:", [](TextReader& r, Config&) { read_setup_word(r); }},
+    {"dpi:",
+     [](TextReader& r, Config& c) {
+       const std::optional<int> dpi = parse_dpi(read_setup_word(r));
+       if (!dpi)
+         r.report_required("dpi: a whole number from " + std::to_string(min_dpi) + " to " +
+                           std::to_string(max_dpi));
+       c.dpi = *dpi;
+     }},
     {"from_line:", [](TextReader& r, Config& c) { c.first_line = static_cast<int>(r.read_long()); }},
     {"from_scan:", [](TextReader& r, Config& c) { c.first_scan = static_cast<int>(r.read_long()); }},
     {"take_n-th_point:",

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/platform.h"
+#include "render/converter.h"
 #include "util/failure.h"
 #include "util/file_names.h"
 
@@ -53,9 +54,13 @@ class ChildSink : public ByteSink {
 DocumentWriter::DocumentWriter() : buffer_(new char[buffer_size]) {}
 
 // A document given up early (a failure ends the run) is still ended, so that a pipe or gzip sees
-// the end of its input and is waited for; a file written beside its target is removed.
+// the end of its input and is waited for (a converter is told not to finish its work); a file
+// written beside its target is removed.
 DocumentWriter::~DocumentWriter() {
-  if (opened_) close();
+  if (opened_) {
+    if (sink_ != nullptr) sink_->abandon();
+    close();
+  }
   discard_temporary();
   if (sync_fd_ >= 0) platform::close_fd(sync_fd_);
 }
@@ -100,7 +105,7 @@ void DocumentWriter::discard_temporary() {
   temporary_.clear();
 }
 
-void DocumentWriter::open(const std::optional<std::string>& name) {
+void DocumentWriter::open(const std::optional<std::string>& name, const ConversionPage& page) {
   platform::ignore_write_signals();
   if (!name || *name == "-") {
     attach(std::make_unique<FdSink>(1, false), OutputKind::standard);
@@ -128,6 +133,18 @@ void DocumentWriter::open(const std::optional<std::string>& name) {
       fail_to_open("Cannot open gzip for output\n");
     }
     attach(std::make_unique<ChildSink>(*child), OutputKind::gzip);
+  } else if (const OutputForm form = output_form_of(*name); form != OutputForm::postscript) {
+    const int fd = create_file(*name);
+    if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
+    // An EPS keeps the document in a scratch file beside its target until it is measured.
+    const std::string folder = platform::folder_of(target_.empty() ? *name : target_);
+    std::string problem;
+    auto sink = start_conversion(form, page, fd, folder, problem);
+    if (!sink) {
+      discard_temporary();
+      fail_to_open(problem);
+    }
+    attach(std::move(sink), OutputKind::converted);
   } else {
     const int fd = create_file(*name);
     if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
@@ -165,7 +182,11 @@ bool DocumentWriter::close() {
   flush();
   const bool reported = write_problems_ > 0;
   bool ok = !failed_;
-  if (sink_ != nullptr && !sink_->close()) ok = false;
+  std::string report;  // The destination's own word for a failed close.
+  if (sink_ != nullptr && !sink_->close()) {
+    ok = false;
+    report = sink_->failure_report();
+  }
   sink_.reset();
   if (sync_fd_ >= 0) {
     // Written beside the target: durable before it may replace the target.
@@ -174,7 +195,10 @@ bool DocumentWriter::close() {
     sync_fd_ = -1;
   }
   opened_ = false;
-  if (!ok && !reported) std::cerr << "Problem writing to output file.\n";
+  if (!ok && !report.empty())
+    std::cerr << report;
+  else if (!ok && !reported)
+    std::cerr << "Problem writing to output file.\n";
   if (!ok) failed_ = true;
   return ok;
 }

@@ -22,6 +22,11 @@ class ByteSink {
   virtual bool write(const char* data, std::size_t size) = 0;
   /// Ends the destination (and waits for a command behind it); false when that failed.
   virtual bool close() = 0;
+  /// The document is given up: `close` ends the destination without finishing its work, and
+  /// succeeds.
+  virtual void abandon() {}
+  /// Why `close` failed, when the destination knows better than a failed write; empty otherwise.
+  virtual std::string failure_report() const { return {}; }
 };
 
 /// A destination in memory: the document is appended to a string shared with the caller (tests
@@ -40,7 +45,9 @@ class StringSink : public ByteSink {
 };
 
 /// How the destination was chosen from the output name.
-enum class OutputKind { file, standard, pipe, gzip };
+enum class OutputKind { file, standard, pipe, gzip, converted };
+
+struct ConversionPage;
 
 /// The answer of `check_output`.
 enum class OutputState { ok, problem, give_up };
@@ -57,10 +64,11 @@ class DocumentWriter {
   DocumentWriter& operator=(const DocumentWriter&) = delete;
 
   /// Opens the destination named `name`: absent or "-" standard output, "|command" a pipe into
-  /// the command, a name ending in ".gz" a file written through gzip, else a file. A file is
-  /// written beside its target and replaces it only at `commit`. Throws a `Failure` when the
-  /// destination cannot be opened.
-  void open(const std::optional<std::string>& name);
+  /// the command, a name ending in ".gz" a file written through gzip, one ending in ".pdf",
+  /// ".png" or ".eps" a file that Ghostscript converts the document into (on `page`), else a
+  /// file. A file is written beside its target and replaces it only at `commit`. Throws a
+  /// `Failure` when the destination cannot be opened.
+  void open(const std::optional<std::string>& name, const ConversionPage& page);
 
   /// Sends the document into `sink` (used by `open`, and by tests).
   void attach(std::unique_ptr<ByteSink> sink, OutputKind kind);

@@ -1,0 +1,163 @@
+// POSIX implementation of converter children, unnamed files and the PATH search.
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
+extern char** environ;
+
+namespace quorix::platform {
+namespace {
+
+// One descriptor of the child: `child_fd` becomes a copy of `our_fd`.
+struct Redirection {
+  int our_fd;
+  int child_fd;
+};
+
+// Starts argv (searched on PATH) with the redirections applied in order; other descriptors of
+// ours are close-on-exec and do not reach it. The child gets the default reaction to a broken pipe
+// even though we ignore it.
+StartProblem spawn(const std::vector<std::string>& argv, const std::vector<Redirection>& fds,
+                   int& pid) {
+  pid = -1;
+  if (argv.empty()) return StartProblem::other;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const Redirection& r : fds) posix_spawn_file_actions_adddup2(&actions, r.our_fd, r.child_fd);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  pid_t started = -1;
+  const int status = posix_spawnp(&started, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (status == ENOENT) return StartProblem::not_found;
+  if (status != 0) return StartProblem::other;
+  pid = started;
+  return StartProblem::none;
+}
+
+bool wait_for(int pid) {
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+FilterStart start_filter(const std::vector<std::string>& argv, int output_fd) {
+  FilterStart result;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    result.problem = StartProblem::other;
+    return result;
+  }
+  int pid = -1;
+  result.problem = spawn(argv, {{ends[0], 0}, {output_fd, 1}}, pid);
+  close(ends[0]);
+  if (result.problem != StartProblem::none) {
+    close(ends[1]);
+    return result;
+  }
+  result.child = Child{pid, ends[1]};
+  return result;
+}
+
+FinishedProgram run_collecting_errors(const std::vector<std::string>& argv, int input_fd,
+                                      std::size_t error_limit) {
+  FinishedProgram result;
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int ends[2];
+  if (nowhere < 0 || pipe2(ends, O_CLOEXEC) != 0) {
+    if (nowhere >= 0) close(nowhere);
+    result.problem = StartProblem::other;
+    return result;
+  }
+  int pid = -1;
+  result.problem = spawn(argv, {{input_fd, 0}, {nowhere, 1}, {ends[1], 2}}, pid);
+  close(nowhere);
+  close(ends[1]);
+  if (result.problem == StartProblem::none) {
+    char buffer[4096];
+    long count;
+    while ((count = read_some(ends[0], buffer, sizeof buffer)) > 0) {
+      const std::size_t room = error_limit - result.errors.size();
+      result.errors.append(buffer, std::min(room, static_cast<std::size_t>(count)));
+    }
+    result.succeeded = wait_for(pid);
+  }
+  close(ends[0]);
+  return result;
+}
+
+bool program_on_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0;
+  // An unset PATH searches the folders posix_spawnp searches then.
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "/bin:/usr/bin";
+  for (;;) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    // An empty entry is the current folder.
+    const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/" +
+                                  name;
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return true;
+    if (colon == std::string_view::npos) return false;
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+int create_unnamed_file(const std::string& folder) {
+#ifdef O_TMPFILE
+  int fd;
+  do {
+    fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return fd;
+#endif
+  // A file system without unnamed files: a new named one, unlinked at once.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = folder + "/.quorix-scratch-" + unique_word();
+    int named;
+    do {
+      named = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (named < 0 && errno == EINTR);
+    if (named >= 0) {
+      unlink(name.c_str());
+      return named;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+bool rewind_file(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
+
+}  // namespace quorix::platform

@@ -1,0 +1,55 @@
+// Child processes whose standard streams are files and pipes of our choosing (the converters that
+// read the document and write into a file we opened), unnamed scratch files, and programs on PATH.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quorix::platform {
+
+/// Why a program did not start.
+enum class StartProblem {
+  none,       ///< It started.
+  not_found,  ///< No such program on PATH.
+  other,      ///< Found, but it could not be started (no permission, no resources).
+};
+
+/// A program started to read what we write, or why it did not start.
+struct FilterStart {
+  Child child;  ///< pid -1 when it did not start.
+  StartProblem problem = StartProblem::none;
+};
+
+/// Starts argv[0] (searched on PATH, never through a shell) with its standard input a new pipe
+/// whose writing end is `child.fd`, and its standard output the descriptor `output_fd`. Its
+/// standard error is ours. `finish_child` closes the pipe and waits.
+FilterStart start_filter(const std::vector<std::string>& argv, int output_fd);
+
+/// How a program run to its end went.
+struct FinishedProgram {
+  StartProblem problem = StartProblem::none;
+  bool succeeded = false;  ///< It exited with status 0.
+  std::string errors;      ///< What it wrote on its standard error (at most the limit asked for).
+};
+
+/// Runs argv[0] (searched on PATH, never through a shell) to its end with its standard input read
+/// from `input_fd`, its standard output thrown away and its standard error collected: the first
+/// `error_limit` bytes are kept, the rest is read and dropped.
+FinishedProgram run_collecting_errors(const std::vector<std::string>& argv, int input_fd,
+                                      std::size_t error_limit);
+
+/// Whether `name` is an executable file in one of the folders of PATH (as the start of a child
+/// would find it).
+bool program_on_path(const std::string& name);
+
+/// A new file in `folder` that has no name (nothing is left behind however the process ends),
+/// open for reading and writing; -1 when it cannot be created.
+int create_unnamed_file(const std::string& folder);
+
+/// Moves the file offset of `fd` to the start; false when that fails.
+bool rewind_file(int fd);
+
+}  // namespace quorix::platform

@@ -1,0 +1,315 @@
+// Ghostscript as the converter of the document into PDF, PNG and EPS.
+#include "render/converter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <utility>
+
+#include "platform/child_process.h"
+#include "util/number_format.h"
+
+namespace quorix {
+namespace {
+
+constexpr const char* ghostscript = "gs";
+
+// The beginning of every Ghostscript command: no prompt, no banner, no access to files beyond
+// those named, and its messages on standard error (its standard output is the document).
+const std::vector<std::string> ghostscript_start = {
+    ghostscript, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sstdout=%stderr"};
+
+// The ink is measured on a canvas this far beyond the paper on every side (in bp): a legend or a
+// label placed off the paper is part of the EPS too.
+constexpr double measure_margin = 20000;
+constexpr double measure_canvas = 3 * measure_margin;
+
+// The least room between the ink and an EPS's whole-point box, in bp.
+constexpr double eps_slack = 0.25;
+
+// Ghostscript takes numbers as PostScript reads them.
+std::string number(double value) { return general_text(value, 10); }
+
+// Whether `name` ends in `ending`, in any case.
+bool ends_with_folded(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  const std::string_view tail = name.substr(name.size() - ending.size());
+  return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+std::string start_failure(OutputForm form, platform::StartProblem problem) {
+  return "Cannot convert to " + std::string(form_label(form)) + ": Ghostscript (gs) " +
+         (problem == platform::StartProblem::not_found ? "is not installed\n"
+                                                       : "could not be started\n");
+}
+
+std::string run_failure(OutputForm form) {
+  return "Cannot convert to " + std::string(form_label(form)) + ": Ghostscript (gs) failed\n";
+}
+
+// PDF and PNG: the document streams into Ghostscript, which writes the target file.
+class GhostscriptSink : public ByteSink {
+ public:
+  GhostscriptSink(OutputForm form, platform::Child child) : form_(form), child_(child) {}
+  ~GhostscriptSink() override { close(); }
+  bool write(const char* data, std::size_t size) override {
+    return platform::write_all(child_.fd, data, size);
+  }
+  bool close() override {
+    if (child_.pid < 0) return true;
+    const bool ok = platform::finish_child(child_);
+    return ok || abandoned_;
+  }
+  void abandon() override { abandoned_ = true; }
+  std::string failure_report() const override { return run_failure(form_); }
+
+ private:
+  OutputForm form_;
+  platform::Child child_;
+  bool abandoned_ = false;
+};
+
+// EPS: the document is kept in a scratch file; at its end Ghostscript measures the ink, and the
+// target gets the document with the measured box in its header.
+class EpsSink : public ByteSink {
+ public:
+  EpsSink(int scratch_fd, int target_fd, bool turned)
+      : scratch_fd_(scratch_fd), target_fd_(target_fd), turned_(turned) {}
+  ~EpsSink() override { close(); }
+  bool write(const char* data, std::size_t size) override {
+    return platform::write_all(scratch_fd_, data, size);
+  }
+  bool close() override {
+    if (scratch_fd_ < 0) return ok_;
+    if (!abandoned_) ok_ = finish();
+    platform::close_fd(scratch_fd_);
+    platform::close_fd(target_fd_);
+    scratch_fd_ = target_fd_ = -1;
+    return ok_ || abandoned_;
+  }
+  void abandon() override { abandoned_ = true; }
+  std::string failure_report() const override { return report_; }
+
+ private:
+  bool finish() {
+    if (!platform::rewind_file(scratch_fd_)) return false;
+    const platform::FinishedProgram measured =
+        platform::run_collecting_errors(ink_measure_arguments(turned_), scratch_fd_, 1 << 16);
+    if (measured.problem != platform::StartProblem::none) {
+      report_ = start_failure(OutputForm::eps, measured.problem);
+      return false;
+    }
+    const std::optional<InkBox> ink =
+        measured.succeeded ? ink_box_from_report(measured.errors) : std::nullopt;
+    if (!ink) {
+      // Ghostscript's own words say what was wrong; the box lines are no news.
+      std::cerr << measured.errors;
+      report_ = run_failure(OutputForm::eps);
+      return false;
+    }
+    return copy_with_box(*ink);
+  }
+
+  // The document from the scratch file into the target, its header replaced.
+  bool copy_with_box(const InkBox& ink) {
+    if (!platform::rewind_file(scratch_fd_)) return false;
+    std::string buffer(1 << 16, '\0');
+    std::string head;
+    // The header comments lie within the first few hundred bytes.
+    constexpr std::string_view end_comments = "%%EndComments\n";
+    std::size_t header_end = std::string::npos;
+    while (header_end == std::string::npos && head.size() < buffer.size()) {
+      const long count = platform::read_some(scratch_fd_, buffer.data(), buffer.size());
+      if (count < 0) return false;
+      if (count == 0) break;
+      head.append(buffer.data(), static_cast<std::size_t>(count));
+      header_end = head.find(end_comments);
+    }
+    const std::size_t body = header_end == std::string::npos ? 0 : header_end + end_comments.size();
+    const std::string prologue = eps_prologue(std::string_view(head).substr(0, body), ink, turned_);
+    if (!platform::write_all(target_fd_, prologue.data(), prologue.size()) ||
+        !platform::write_all(target_fd_, head.data() + body, head.size() - body))
+      return false;
+    for (;;) {
+      const long count = platform::read_some(scratch_fd_, buffer.data(), buffer.size());
+      if (count < 0) return false;
+      if (count == 0) return true;
+      if (!platform::write_all(target_fd_, buffer.data(), static_cast<std::size_t>(count)))
+        return false;
+    }
+  }
+
+  int scratch_fd_;
+  int target_fd_;
+  bool turned_;
+  bool ok_ = false;
+  bool abandoned_ = false;
+  std::string report_;
+};
+
+}  // namespace
+
+OutputForm output_form_of(std::string_view name) {
+  if (name.empty() || name == "-" || name.front() == '|') return OutputForm::postscript;
+  if (ends_with_folded(name, ".pdf")) return OutputForm::pdf;
+  if (ends_with_folded(name, ".png")) return OutputForm::png;
+  if (ends_with_folded(name, ".eps")) return OutputForm::eps;
+  return OutputForm::postscript;
+}
+
+std::string_view form_label(OutputForm form) {
+  switch (form) {
+    case OutputForm::pdf:
+      return "PDF";
+    case OutputForm::png:
+      return "PNG";
+    case OutputForm::eps:
+      return "EPS";
+    case OutputForm::postscript:
+      break;
+  }
+  return "PostScript";
+}
+
+std::vector<std::string> conversion_arguments(OutputForm form, const ConversionPage& page) {
+  std::vector<std::string> args = ghostscript_start;
+  if (form == OutputForm::png) {
+    // Smoothed letters; the map's areas stay sharp, with no seams between neighbours.
+    args.insert(args.end(), {"-sDEVICE=png16m", "-r" + std::to_string(page.dpi),
+                             "-dTextAlphaBits=4"});
+  } else {
+    // The page stays as the document draws it: no turning guessed from the text's direction.
+    args.insert(args.end(), {"-sDEVICE=pdfwrite", "-dAutoRotatePages=/None"});
+  }
+  // The paper is in 0.01 bp. A turned page is drawn sideways on the upright paper (x = height
+  // - v, y = u for a point u, v of the page); turning it back shows it upright on a page as wide
+  // as the paper's width.
+  const double width = page.paper.width * 0.01;
+  const double height = page.paper.height * 0.01;
+  args.insert(args.end(), {"-dDEVICEWIDTHPOINTS=" + number(width),
+                           "-dDEVICEHEIGHTPOINTS=" + number(height), "-dFIXEDMEDIA",
+                           "-sOutputFile=-"});
+  if (page.paper.landscape) {
+    // Install is run whenever the page's default coordinates are set up, so no initgraphics or
+    // showpage of the document can undo it.
+    args.insert(args.end(), {"-c",
+                             "<< /Install { 0 " + number(height) +
+                                 " translate -90 rotate } >> setpagedevice",
+                             "-f"});
+  }
+  args.push_back("-");
+  return args;
+}
+
+std::vector<std::string> ink_measure_arguments(bool turned) {
+  std::vector<std::string> args = ghostscript_start;
+  const std::string canvas = number(measure_canvas);
+  // Measured as the EPS will be drawn: turned upright, since letters turned otherwise may come out
+  // a little wider or narrower.
+  args.insert(args.end(), {"-sDEVICE=bbox", "-dDEVICEWIDTHPOINTS=" + canvas,
+                           "-dDEVICEHEIGHTPOINTS=" + canvas, "-dFIXEDMEDIA", "-c",
+                           number(measure_margin) + " " + number(measure_margin) + " translate" +
+                               (turned ? " -90 rotate" : ""),
+                           "-f", "-"});
+  return args;
+}
+
+std::optional<InkBox> ink_box_from_report(std::string_view report) {
+  constexpr std::string_view label = "%%HiResBoundingBox:";
+  const std::size_t at = report.find(label);
+  if (at == std::string_view::npos) return std::nullopt;
+  const char* p = report.data() + at + label.size();
+  const char* const end = report.data() + report.size();
+  double values[4];
+  for (double& value : values) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const auto [stop, error] = std::from_chars(p, end, value);
+    // Ghostscript reports within its canvas; anything else is no report of ours.
+    if (error != std::errc() || !(value >= 0 && value <= measure_canvas)) return std::nullopt;
+    p = stop;
+  }
+  // Ghostscript reports a page without ink as a box without extent.
+  if (!(values[2] > values[0] && values[3] > values[1])) return InkBox{};
+  return InkBox{values[0] - measure_margin, values[1] - measure_margin,
+                values[2] - measure_margin, values[3] - measure_margin};
+}
+
+std::string eps_prologue(std::string_view document_header, const InkBox& ink, bool turned) {
+  const double width = ink.x1 - ink.x0;
+  const double height = ink.y1 - ink.y0;
+  // The whole-point box leaves at least `eps_slack` on every side (a renderer's pixels may reach
+  // a little beyond the measured ink), and the ink sits in its middle: at most 0.75 bp on a side.
+  const long long box_width = static_cast<long long>(std::ceil(width + 2 * eps_slack));
+  const long long box_height = static_cast<long long>(std::ceil(height + 2 * eps_slack));
+  const double left = (static_cast<double>(box_width) - width) / 2;
+  const double bottom = (static_cast<double>(box_height) - height) / 2;
+  const double shift_x = left - ink.x0;
+  const double shift_y = bottom - ink.y0;
+
+  std::string text = "%!PS-Adobe-3.0 EPSF-3.0\n";
+  bool box_written = false;
+  const auto write_box = [&] {
+    text += "%%BoundingBox: 0 0 " + std::to_string(box_width) + ' ' +
+            std::to_string(box_height) + '\n';
+    text += "%%HiResBoundingBox: " + real_text(left, true, 6) + ' ' + real_text(bottom, true, 6) +
+            ' ' + real_text(left + width, true, 6) + ' ' + real_text(bottom + height, true, 6) +
+            '\n';
+    box_written = true;
+  };
+  // The document's own lines, except those that speak of the paper: an EPS has no paper, and
+  // its drawing is upright.
+  constexpr std::string_view dropped[] = {"%!", "%%BoundingBox:", "%%Orientation:",
+                                          "%%DocumentPaperSizes:", "%%EndComments"};
+  while (!document_header.empty()) {
+    const std::size_t newline = document_header.find('\n');
+    const std::string_view line = document_header.substr(0, newline);
+    document_header.remove_prefix(newline == std::string_view::npos ? document_header.size()
+                                                                    : newline + 1);
+    if (std::any_of(std::begin(dropped), std::end(dropped),
+                    [&](std::string_view start) { return line.starts_with(start); })) {
+      if (line.starts_with("%%BoundingBox:")) write_box();
+      continue;
+    }
+    text.append(line).push_back('\n');
+  }
+  if (!box_written) write_box();
+  text += "%%EndComments\n";
+  text += number(shift_x) + ' ' + number(shift_y) + " translate";
+  text += turned ? " -90 rotate\t% the ink into the box, the page upright\n"
+                 : "\t% the ink into the box\n";
+  return text;
+}
+
+std::unique_ptr<ByteSink> start_conversion(OutputForm form, const ConversionPage& page,
+                                           int target_fd, const std::string& scratch_folder,
+                                           std::string& problem) {
+  if (form == OutputForm::eps) {
+    // Ghostscript runs at the document's end; a missing one is told before the map is drawn.
+    if (!platform::program_on_path(ghostscript)) {
+      platform::close_fd(target_fd);
+      problem = start_failure(form, platform::StartProblem::not_found);
+      return nullptr;
+    }
+    const int scratch = platform::create_unnamed_file(scratch_folder);
+    if (scratch < 0) {
+      platform::close_fd(target_fd);
+      problem = "Cannot write a scratch file in " + scratch_folder + " for the EPS !\n";
+      return nullptr;
+    }
+    return std::make_unique<EpsSink>(scratch, target_fd, page.paper.landscape);
+  }
+  const platform::FilterStart started =
+      platform::start_filter(conversion_arguments(form, page), target_fd);
+  // Ghostscript has its own copy of the target.
+  platform::close_fd(target_fd);
+  if (started.problem != platform::StartProblem::none) {
+    problem = start_failure(form, started.problem);
+    return nullptr;
+  }
+  return std::make_unique<GhostscriptSink>(form, started.child);
+}
+
+}  // namespace quorix

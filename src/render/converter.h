@@ -1,0 +1,71 @@
+// PDF, PNG and EPS documents made by Ghostscript from the PostScript document, chosen by the
+// output name: the form of a name, Ghostscript's arguments, the ink box of an EPS, and the
+// destinations that run the conversion.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+#include "render/document_writer.h"
+
+namespace quorix {
+
+/// The form of the document written to a named file.
+enum class OutputForm { postscript, pdf, png, eps };
+
+/// The form an output name asks for by its ending, in any case: ".pdf", ".png" or ".eps"; every
+/// other name (".ps", ".gz", standard output, a pipe) is PostScript.
+OutputForm output_form_of(std::string_view name);
+
+/// "PDF", "PNG", "EPS" (and "PostScript").
+std::string_view form_label(OutputForm form);
+
+/// What a conversion needs to know of the page.
+struct ConversionPage {
+  PaperFormat paper;      ///< The paper the document is laid out on.
+  int dpi = default_dpi;  ///< Resolution of a PNG.
+};
+
+/// Ghostscript's arguments (the program's name first) that read the document on standard input
+/// and write it as `form` (PDF or PNG) on standard output: a page of the paper's size, a turned
+/// (landscape) paper shown upright.
+std::vector<std::string> conversion_arguments(OutputForm form, const ConversionPage& page);
+
+/// The rectangle that encloses the ink of a page, in bp.
+struct InkBox {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+};
+
+/// Ghostscript's arguments that measure the ink of the document read on standard input and
+/// report it on standard error, whatever lies beyond the paper included. A `turned` page is
+/// measured turned upright (by -90 degrees), as its EPS shows it.
+std::vector<std::string> ink_measure_arguments(bool turned);
+
+/// The ink box in Ghostscript's report from `ink_measure_arguments` (its "%%HiResBoundingBox:"
+/// line), in the document's own coordinates, turned upright for a turned page. A page without
+/// ink gives an empty box at the origin; nothing when the report has no box.
+std::optional<InkBox> ink_box_from_report(std::string_view report);
+
+/// The beginning of an EPS made of a document: its header comments (the text up to and including
+/// "%%EndComments\n", `document_header`) without those of the paper, the whole-point box
+/// around `ink` (as `ink_box_from_report` gives it) moved near the origin, then the line that
+/// moves (and, `turned`, turns upright) the drawing there. The document follows it from its
+/// first line after "%%EndComments".
+std::string eps_prologue(std::string_view document_header, const InkBox& ink, bool turned);
+
+/// Starts the conversion of the document into `form` (PDF, PNG or EPS) written into `target_fd`
+/// (whose ownership passes to the destination, or is closed at once on a failure): the
+/// destination that takes the document. Nothing, with `problem` set to the report, when
+/// Ghostscript cannot be started.
+std::unique_ptr<ByteSink> start_conversion(OutputForm form, const ConversionPage& page,
+                                           int target_fd, const std::string& scratch_folder,
+                                           std::string& problem);
+
+}  // namespace quorix

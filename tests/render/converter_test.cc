@@ -1,0 +1,205 @@
+// Tests of the conversion's pure parts: the form an output name asks for, the ink box in
+// Ghostscript's report, and the header and placement of an EPS.
+#include "render/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorix {
+namespace {
+
+struct FormCase {
+  std::string_view name;
+  OutputForm form;
+};
+
+constexpr FormCase form_cases[] = {
+    {"map.pdf", OutputForm::pdf},
+    {"map.png", OutputForm::png},
+    {"map.eps", OutputForm::eps},
+    {"MAP.PDF", OutputForm::pdf},
+    {"map.Png", OutputForm::png},
+    {"map.ePs", OutputForm::eps},
+    {"dir.pdf/map.eps", OutputForm::eps},
+    {"50% of map d.pdf", OutputForm::pdf},
+    {".pdf", OutputForm::pdf},
+    // What stays PostScript, as before.
+    {"map.ps", OutputForm::postscript},
+    {"map.ps.gz", OutputForm::postscript},
+    {"map.pdf.gz", OutputForm::postscript},
+    {"-", OutputForm::postscript},
+    {"", OutputForm::postscript},
+    {"|gs -sOutputFile=x.pdf -", OutputForm::postscript},
+    {"|cat > x.png", OutputForm::postscript},
+    {"pdf", OutputForm::postscript},
+    {"mappdf", OutputForm::postscript},
+    {"map.pdfx", OutputForm::postscript},
+    {"map.epsi", OutputForm::postscript},
+    {"map.pdf ", OutputForm::postscript},
+};
+
+class OutputFormOf : public testing::TestWithParam<FormCase> {};
+
+TEST_P(OutputFormOf, FollowsTheNamesEndingInAnyCase) {
+  const FormCase& c = GetParam();
+  EXPECT_EQ(output_form_of(c.name), c.form) << '"' << c.name << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutputFormOf, testing::ValuesIn(form_cases));
+
+// The measuring canvas puts the paper's origin at 20000 bp: the report is in those coordinates.
+struct ReportCase {
+  std::string_view report;
+  std::optional<InkBox> box;
+};
+
+const ReportCase report_cases[] = {
+    {"%%BoundingBox: 20022 20033 20559 20840\n"
+     "%%HiResBoundingBox: 20022.661999 20033.767999 20558.845983 20839.090013\n",
+     InkBox{22.661999, 33.767999, 558.845983, 839.090013}},
+    // Ink beyond the paper's lower left corner.
+    {"%%HiResBoundingBox: 19948.023696 19948.437696 20701.971673 20901.555667\n",
+     InkBox{-51.976304, -51.562304, 701.971673, 901.555667}},
+    // Ghostscript's warnings before the box do not matter.
+    {"   **** Warning: something odd.\n%%BoundingBox: 0 0 1 1\n"
+     "%%HiResBoundingBox: 20000.5 20001 20002 20003.25\n",
+     InkBox{0.5, 1, 2, 3.25}},
+    // A page without ink.
+    {"%%BoundingBox: 0 0 0 0\n%%HiResBoundingBox: 0.000000 0.000000 0.000000 0.000000\n",
+     InkBox{}},
+    {"", std::nullopt},
+    {"%%BoundingBox: 20022 20033 20559 20840\n", std::nullopt},
+    {"%%HiResBoundingBox: 20022.6 20033.7 20558.8\n", std::nullopt},
+    {"%%HiResBoundingBox: 20022.6 x 20558.8 20839.0\n", std::nullopt},
+    {"%%HiResBoundingBox: nan 20033.7 20558.8 20839.0\n", std::nullopt},
+    {"%%HiResBoundingBox: 1e999 20033.7 20558.8 20839.0\n", std::nullopt},
+    // Beyond the measuring canvas of 60000 bp.
+    {"%%HiResBoundingBox: 20022.6 20033.7 1e300 20839.0\n", std::nullopt},
+    {"%%HiResBoundingBox: -1 20033.7 20558.8 20839.0\n", std::nullopt},
+    {"Error: /undefined in bogus\n", std::nullopt},
+};
+
+class InkBoxFromReport : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(InkBoxFromReport, ReadsTheHighResolutionBoxInPaperCoordinates) {
+  const ReportCase& c = GetParam();
+  const std::optional<InkBox> box = ink_box_from_report(c.report);
+  ASSERT_EQ(box.has_value(), c.box.has_value()) << c.report;
+  if (!box) return;
+  EXPECT_NEAR(box->x0, c.box->x0, 1e-6) << c.report;
+  EXPECT_NEAR(box->y0, c.box->y0, 1e-6) << c.report;
+  EXPECT_NEAR(box->x1, c.box->x1, 1e-6) << c.report;
+  EXPECT_NEAR(box->y1, c.box->y1, 1e-6) << c.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InkBoxFromReport, testing::ValuesIn(report_cases));
+
+constexpr std::string_view document_header =
+    "%!PS-Adobe-2.0\n"
+    "%%Creator: Program  quorix  by the quorix developers\n"
+    "%%BoundingBox: -17 53 581 836\n"
+    "%%Pages: 1\n"
+    "%%Orientation: Landscape\n"
+    "%%DocumentPaperSizes: A4\n"
+    "%%DocumentFonts: Helvetica\n"
+    "%%EndComments\n";
+
+// The lines of a text.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct EpsCase {
+  const char* what;
+  InkBox ink;
+  bool turned;
+};
+
+const EpsCase eps_cases[] = {
+    {"upright page", {22.66, 33.77, 558.85, 839.09}, false},
+    {"turned page", {22.66, 33.77, 558.85, 839.09}, true},
+    {"ink beyond the paper", {-51.98, -51.56, 701.97, 901.56}, false},
+    {"turned, ink beyond the paper", {-51.98, -51.56, 701.97, 901.56}, true},
+    {"whole points", {10, 20, 110, 220}, true},
+    {"just over whole points", {10, 20, 110.95, 220.95}, false},
+};
+
+class EpsPrologue : public testing::TestWithParam<EpsCase> {};
+
+// The ink box is measured as the EPS draws the page: turned upright already when the page is
+// turned. The prologue's last line, "tx ty translate" (then "-90 rotate" for a turned page, which
+// the measurement did too), moves it into the declared boxes.
+TEST_P(EpsPrologue, PlacesTheInkInsideItsBoxWithAtMostOnePointToSpare) {
+  const EpsCase& c = GetParam();
+  const std::vector<std::string> lines =
+      lines_of(eps_prologue(document_header, c.ink, c.turned));
+  ASSERT_GE(lines.size(), 3u);
+  long long bx0 = -1, by0 = -1, bx1 = -1, by1 = -1;
+  double hx0 = 0, hy0 = 0, hx1 = 0, hy1 = 0;
+  int boxes = 0, hires = 0;
+  for (const std::string& line : lines) {
+    boxes += std::sscanf(line.c_str(), "%%%%BoundingBox: %lld %lld %lld %lld", &bx0, &by0, &bx1,
+                         &by1) == 4;
+    hires += std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &hx0, &hy0, &hx1,
+                         &hy1) == 4;
+  }
+  ASSERT_EQ(boxes, 1) << c.what;
+  ASSERT_EQ(hires, 1) << c.what;
+  EXPECT_EQ(bx0, 0) << c.what;
+  EXPECT_EQ(by0, 0) << c.what;
+
+  double tx = 0, ty = 0;
+  char rotation[32] = "";
+  const int read = std::sscanf(lines.back().c_str(), "%lf %lf translate %31s", &tx, &ty, rotation);
+  ASSERT_GE(read, 2) << lines.back();
+  EXPECT_EQ(std::string(rotation) == "-90", c.turned) << lines.back();
+
+  // Where the ink lands: the high-resolution box is exactly its box.
+  const double ex0 = c.ink.x0 + tx, ey0 = c.ink.y0 + ty;
+  const double ex1 = c.ink.x1 + tx, ey1 = c.ink.y1 + ty;
+  EXPECT_NEAR(hx0, ex0, 1e-5) << c.what;
+  EXPECT_NEAR(hy0, ey0, 1e-5) << c.what;
+  EXPECT_NEAR(hx1, ex1, 1e-5) << c.what;
+  EXPECT_NEAR(hy1, ey1, 1e-5) << c.what;
+  // The whole-point box leaves some room on every side, and never more than a point.
+  for (const double room : {ex0 - bx0, ey0 - by0, bx1 - ex1, by1 - ey1}) {
+    EXPECT_GE(room, 0.05) << c.what;
+    EXPECT_LE(room, 1.0) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EpsPrologue, testing::ValuesIn(eps_cases));
+
+TEST(EpsPrologueHeader, KeepsTheDocumentsCommentsButNoneOfThePaper) {
+  const std::string text = eps_prologue(document_header, {1, 2, 3, 4}, true);
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 8u) << text;
+  EXPECT_EQ(lines[0], "%!PS-Adobe-3.0 EPSF-3.0");
+  EXPECT_EQ(lines[1], "%%Creator: Program  quorix  by the quorix developers");
+  EXPECT_EQ(lines[2].rfind("%%BoundingBox: 0 0 ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("%%HiResBoundingBox: ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4], "%%Pages: 1");
+  EXPECT_EQ(lines[5], "%%DocumentFonts: Helvetica");
+  EXPECT_EQ(lines[6], "%%EndComments");
+  EXPECT_NE(lines[7].find(" translate -90 rotate"), std::string::npos) << lines[7];
+}
+
+TEST(EpsPrologueHeader, AHeaderWithoutCommentsStillGetsTheBox) {
+  const std::vector<std::string> lines = lines_of(eps_prologue("", {1, 2, 3, 4}, false));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "%!PS-Adobe-3.0 EPSF-3.0");
+  EXPECT_EQ(lines[1].rfind("%%BoundingBox: 0 0 ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[3], "%%EndComments");
+}
+
+}  // namespace
+}  // namespace quorix
