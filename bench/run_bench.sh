@@ -98,7 +98,7 @@ echo "Medians over interleaved rounds; ratios are taken round by round (the mach
 
 quorix=$build/quorix
 formula='sqrt(abs($3))*2'
-names=(naive charconv grid compact rods formula)
+names=(naive charconv grid compact rods formula image)
 declare -A label=(
   [naive]="naive floor (strtod, snprintf)"
   [charconv]="charconv floor (from_chars, to_chars)"
@@ -106,6 +106,7 @@ declare -A label=(
   [compact]="quorix compact (-S)"
   [rods]="quorix rods (-R 1)"
   [formula]="quorix z formula (-Z)"
+  [image]="quorix image form (--image)"
   [startup]="quorix start-up (usage screen)"
   [spawn]="/bin/true (starting any process here)"
 )
@@ -133,6 +134,7 @@ for size in $sizes; do
       compact) cmd=("$quorix" -i "$data" -S -o "$out") ;;
       rods) cmd=("$quorix" -i "$data" -R 1 -o "$out") ;;
       formula) cmd=("$quorix" -i "$data" -Z "$formula" -o "$out") ;;
+      image) cmd=("$quorix" -i "$data" --image -o "$out") ;;
       startup) cmd=("$quorix") ;;
       spawn) cmd=(/bin/true) ;;
     esac

@@ -90,6 +90,11 @@ constexpr int default_dpi = 150;
 constexpr int min_dpi = 10;
 constexpr int max_dpi = 2400;
 
+/// Resolutions of the image form of the map.
+constexpr int default_image_dpi = 300;
+constexpr int min_image_dpi = 10;
+constexpr int max_image_dpi = 2400;
+
 /// Every run parameter. While the options and the setup file are read, later writers overwrite
 /// earlier ones field by field; afterwards the value is only read.
 struct Config {
@@ -115,6 +120,7 @@ struct Config {
   double rod_width = 0.5;  ///< Never 0; negative: one fixed line width for all rods.
   ScanAlignment alignment = ScanAlignment::left;
   bool compact = false;   ///< Compact form of the grid map.
+  std::optional<int> image_dpi;  ///< Present: the map is an image of this resolution.
   bool frame = true;      ///< Frame around the graph.
   bool negative = false;  ///< Negative image.
   bool black_background = false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "config/image_option.h"
 #include "config/option_values.h"
 #include "config/usage.h"
 #include "util/failure.h"
@@ -16,8 +17,8 @@
 namespace quorix {
 namespace {
 
-/// Whether an option takes a value.
-enum class TakesValue { no, yes };
+/// Whether an option takes a value; an optional one is only given as "--name=value".
+enum class TakesValue { no, yes, optional };
 
 /// One long option: its name without "--", whether it takes a value, and what it does.
 struct LongOption {
@@ -39,6 +40,18 @@ constexpr LongOption long_options[] = {
     {"help", TakesValue::no,
      [](Config& c, std::string_view) {
        throw Failure{usage_text(c), ConsoleStream::out, 0};
+     }},
+    {"image", TakesValue::optional,
+     [](Config& c, std::string_view value) {
+       if (value.empty()) {
+         c.image_dpi = default_image_dpi;
+         return;
+       }
+       c.image_dpi = parse_image_dpi(value);
+       if (!c.image_dpi)
+         fail("Option --image takes a whole number of dots per inch from " +
+              std::to_string(min_image_dpi) + " to " + std::to_string(max_image_dpi) + ", not " +
+              std::string(value) + "\n");
      }},
     {"safe", TakesValue::no, [](Config& c, std::string_view) { c.safe = true; }},
     {"version", TakesValue::no,
@@ -112,6 +125,8 @@ void apply_long_option(Config& config, const ArgumentList& list, int& index) {
       fail("Option --" + std::string(name) + " takes no value\n");
   } else if (equals != std::string_view::npos) {
     value = body.substr(equals + 1);
+  } else if (option->takes_value == TakesValue::optional) {
+    value = {};
   } else {
     if (index >= static_cast<int>(list.size()))
       fail("Option --" + std::string(name) + " requires a value\n");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/image_option.h"
 #include "config/option_values.h"
 #include "config/config.h"
 #include "config/setup_file.h"
@@ -153,6 +154,13 @@ constexpr Key keys[] = {
          r.report_required("dpi: a whole number from " + std::to_string(min_dpi) + " to " +
                            std::to_string(max_dpi));
        c.dpi = *dpi;
+     }},
+    {"image:",
+     [](TextReader& r, Config& c) {
+       c.image_dpi = parse_image_dpi(read_setup_word(r));
+       if (!c.image_dpi)
+         r.report_required("image: a whole number of dots per inch from " +
+                           std::to_string(min_image_dpi) + " to " + std::to_string(max_image_dpi));
      }},
     {"from_line:", [](TextReader& r, Config& c) { c.first_line = static_cast<int>(r.read_long()); }},
     {"from_scan:", [](TextReader& r, Config& c) { c.first_scan = static_cast<int>(r.read_long()); }},

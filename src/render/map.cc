@@ -6,12 +6,16 @@
 #include "render/compact_map.h"
 #include "render/document_writer.h"
 #include "render/grid_map.h"
+#include "render/image_map.h"
 #include "render/rods.h"
 
 namespace quorix {
 
 std::unique_ptr<MapWriter> MapWriter::create(const Config& config, const Layout& layout,
                                              ColorMapping& colors, DocumentWriter& out) {
+  if (config.image_dpi && config.map_form == MapForm::rods)
+    return std::make_unique<ImageRodMap>(config, layout, colors, out);
+  if (config.image_dpi) return std::make_unique<ImageMap>(config, layout, colors, out);
   if (config.map_form == MapForm::rods)
     return std::make_unique<RodMap>(config, layout, colors, out);
   if (config.compact) return std::make_unique<CompactGridMap>(config, layout, colors, out);

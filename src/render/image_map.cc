@@ -1,0 +1,335 @@
+// The image form of the map: scan conversion of the strips and the compressed image.
+#include "render/image_map.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace quorix {
+
+void GrayImage::fill(std::span<const PixelPoint> corners, std::uint16_t sample) {
+  if (corners.size() < 3 || corners.size() > 8) return;
+  double low = corners[0].y, high = corners[0].y;
+  for (const PixelPoint& p : corners) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  // The rows whose centres r + 0.5 lie in [low, high).
+  const double first = std::max(std::ceil(low - 0.5), 0.0);
+  const double last = std::min(std::ceil(high - 0.5), static_cast<double>(height_));
+  struct Crossing {
+    double x;
+    int winding;
+  };
+  std::array<Crossing, 8> crossings{};
+  for (double r = first; r < last; ++r) {
+    const double yc = r + 0.5;
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const PixelPoint& p = corners[k];
+      const PixelPoint& q = corners[(k + 1) % corners.size()];
+      if (p.y == q.y) continue;
+      // Each edge is followed from its lower end, so two polygons sharing it cross it at the
+      // very same x.
+      const bool up = q.y > p.y;
+      const PixelPoint& a = up ? p : q;
+      const PixelPoint& b = up ? q : p;
+      if (!(a.y <= yc && yc < b.y)) continue;
+      crossings[n++] = {a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), up ? 1 : -1};
+    }
+    // At most eight crossings: an insertion sort.
+    for (std::size_t k = 1; k < n; ++k)
+      for (std::size_t m = k; m > 0 && crossings[m].x < crossings[m - 1].x; --m)
+        std::swap(crossings[m], crossings[m - 1]);
+    std::uint16_t* const line = samples_.data() + static_cast<std::size_t>(r) * width_;
+    int winding = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+      winding += crossings[k].winding;
+      if (winding == 0) continue;
+      // The columns whose centres c + 0.5 lie in [x0, x1).
+      const double c0 = std::max(std::ceil(crossings[k].x - 0.5), 0.0);
+      const double c1 = std::min(std::ceil(crossings[k + 1].x - 0.5), static_cast<double>(width_));
+      if (c0 < c1)
+        std::fill(line + static_cast<std::size_t>(c0), line + static_cast<std::size_t>(c1),
+                  sample);
+    }
+  }
+}
+
+std::uint16_t gray_sample(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return GrayImage::gray_steps;
+  return static_cast<std::uint16_t>(v * GrayImage::gray_steps + 0.5);
+}
+
+ImageFrame image_frame(const Layout& layout, int dpi) {
+  ImageFrame f;
+  f.pixel = 7200.0 / dpi;  // a page unit is 1/100 bp
+  // The device's pixel edges lie at multiples of a pixel from its lower left corner, which on a
+  // turned page is the page point (0, paper height).
+  const double shift_y = layout.paper.landscape ? std::fmod(layout.paper.height, f.pixel) : 0;
+  const double left = std::max<double>(layout.left, 0);
+  const double bottom = std::max<double>(layout.bottom, 0);
+  const double right = std::min<double>(layout.right, layout.paper.width);
+  const double top = std::min<double>(layout.top, layout.paper.height);
+  if (!(left < right && bottom < top)) return f;
+  f.origin_x = std::floor(left / f.pixel) * f.pixel;
+  f.origin_y = std::floor((bottom - shift_y) / f.pixel) * f.pixel + shift_y;
+  f.width = static_cast<int>(std::ceil((right - f.origin_x) / f.pixel));
+  f.height = static_cast<int>(std::ceil((top - f.origin_y) / f.pixel));
+  return f;
+}
+
+ImageMap::ImageMap(const Config& config, const Layout& layout, ColorMapping& colors,
+                   DocumentWriter& out)
+    : GridMap(config, layout, colors, out),
+      image_(layout, config.image_dpi.value_or(default_image_dpi)) {}
+
+void ImageMap::write_line_width() {}
+
+bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
+  draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, double gray) {
+    const auto at = [this](long long x, long long y) {
+      return image_.at(static_cast<double>(x), static_cast<double>(y));
+    };
+    const long long bx = q.ax + q.ab_x, by = q.ay + q.ab_y;
+    const long long dx = bx + q.bd_x, dy = by + q.bd_y;
+    const std::array<PixelPoint, 4> corners{at(q.ax, q.ay), at(bx, by), at(dx, dy),
+                                            at(dx + q.de_x, dy + q.de_y)};
+    image_.fill(corners, gray);
+  });
+  return false;  // nothing is written before the map ends
+}
+
+void ImageMap::finish() { image_.write(out_, colors_); }
+
+void MapImage::fill(std::span<const PixelPoint> corners, double gray) {
+  image_.fill(corners, gray_sample(gray));
+  last_gray_ = gray;
+}
+
+ImageRodMap::ImageRodMap(const Config& config, const Layout& layout, ColorMapping& colors,
+                         DocumentWriter& out)
+    : MapWriter(config, layout, colors, out),
+      image_(layout, config.image_dpi.value_or(default_image_dpi)),
+      // The width in force before the first rod: the clip path's 0, or the one fixed width.
+      width_(config.rod_width > 0 ? 0 : layout.fixed_rod_width) {}
+
+// The rods of scan `s` with `t` as the neighbour that sets the widths, as the vector form
+// strokes them; a page point array is absent when the points are to be mapped here.
+void ImageRodMap::draw_scan(const ScanView& s, const PagePoint* page, const ScanView& t,
+                            const PagePoint* neighbour) {
+  const auto point = [this](const ScanView& v, const PagePoint* p, std::size_t i) {
+    return p != nullptr ? p[i] : map_point(layout_, v.x[i], v.y[i]);
+  };
+  const double w = config_.rod_width;
+  const std::size_t n = s.count;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool wanted =
+        s.in_range[i] || (i + 1 < n && s.in_range[i + 1]) || (i > 0 && s.in_range[i - 1]);
+    if (!wanted) continue;
+    const PagePoint a = point(s, page, i);
+    const PagePoint before = point(s, page, i == 0 ? 1 : i - 1);
+    const PagePoint after = i + 1 < n ? point(s, page, i + 1) : a;
+    if (!(a.on_page && before.on_page && after.on_page)) continue;
+    if (std::isnan(s.z[i])) continue;
+    const double gray = colors_.gray_of_z(s.z[i]);
+    long long rx, ry;
+    if (i == 0) {
+      rx = a.x + (static_cast<long long>(a.x) - before.x) / 2;
+      ry = a.y + (static_cast<long long>(a.y) - before.y) / 2;
+    } else {
+      rx = (static_cast<long long>(a.x) + before.x) / 2;
+      ry = (static_cast<long long>(a.y) + before.y) / 2;
+    }
+    const PagePoint k = w > 0 && i < t.count ? point(t, neighbour, i) : PagePoint{0, 0, false};
+    if (k.on_page) {
+      const double dx = static_cast<double>(static_cast<long long>(a.x) - k.x);
+      const double dy = static_cast<double>(static_cast<long long>(a.y) - k.y);
+      width_ = w * static_cast<double>(trunc_to_int(std::sqrt(dx * dx + dy * dy)));
+    }
+    long long lx, ly;
+    if (i + 1 < n) {
+      lx = (static_cast<long long>(after.x) + a.x) / 2 - rx;
+      ly = (static_cast<long long>(after.y) + a.y) / 2 - ry;
+    } else {
+      lx = 2 * (a.x - rx);
+      ly = 2 * (a.y - ry);
+    }
+    // A stroke with butt caps: the rectangle along the rod; a thinner one still paints a pixel.
+    const double length = std::hypot(static_cast<double>(lx), static_cast<double>(ly));
+    if (length == 0) continue;
+    const double half = std::max(width_, image_.pixel()) / 2;
+    const double nx = -static_cast<double>(ly) / length * half;
+    const double ny = static_cast<double>(lx) / length * half;
+    const double x0 = static_cast<double>(rx), y0 = static_cast<double>(ry);
+    const double x1 = x0 + static_cast<double>(lx), y1 = y0 + static_cast<double>(ly);
+    const std::array<PixelPoint, 4> corners{image_.at(x0 + nx, y0 + ny), image_.at(x1 + nx, y1 + ny),
+                                            image_.at(x1 - nx, y1 - ny), image_.at(x0 - nx, y0 - ny)};
+    image_.fill(corners, gray);
+  }
+}
+
+bool ImageRodMap::draw_strip(const ScanView& previous, const ScanView& current, bool&) {
+  draw_scan(previous, previous_page_.data(), current, current_page_.data());
+  return false;
+}
+
+void ImageRodMap::draw_after_stop(const ScanView& previous, const ScanView& current) {
+  draw_scan(current, current_page_.data(), previous, nullptr);
+}
+
+void ImageRodMap::finish() { image_.write(out_, colors_); }
+
+namespace {
+
+// Writes bytes as ASCII85 text, lines of at most 75 characters.
+class Ascii85Writer {
+ public:
+  explicit Ascii85Writer(DocumentWriter& out) : out_(out) {}
+
+  void put(const unsigned char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      group_ = group_ << 8 | data[i];
+      if (++filled_ == 4) {
+        write_group(4);
+        group_ = 0;
+        filled_ = 0;
+      }
+    }
+  }
+
+  /// Writes the last partial group and the end mark.
+  void close() {
+    if (filled_ > 0) {
+      const int n = filled_;
+      group_ <<= 8 * (4 - n);
+      write_group(n);
+    }
+    out_ << "~>\n";
+  }
+
+ private:
+  void write_group(int n) {
+    if (n == 4 && group_ == 0) {
+      emit("z", 1);
+      return;
+    }
+    char digits[5];
+    std::uint32_t value = group_;
+    for (int k = 4; k >= 0; --k) {
+      digits[k] = static_cast<char>('!' + value % 85);
+      value /= 85;
+    }
+    emit(digits, static_cast<std::size_t>(n) + 1);
+  }
+
+  void emit(const char* text, std::size_t size) {
+    out_ << std::string_view(text, size);
+    column_ += size;
+    if (column_ >= 75) {
+      out_ << '\n';
+      column_ = 0;
+    }
+  }
+
+  DocumentWriter& out_;
+  std::uint32_t group_ = 0;
+  int filled_ = 0;
+  std::size_t column_ = 0;
+};
+
+// Deflates the packed rows of the image into ASCII85 text.
+class FlateAscii85Writer {
+ public:
+  explicit FlateAscii85Writer(DocumentWriter& out) : text_(out) {
+    if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  }
+  ~FlateAscii85Writer() { deflateEnd(&stream_); }
+  FlateAscii85Writer(const FlateAscii85Writer&) = delete;
+  FlateAscii85Writer& operator=(const FlateAscii85Writer&) = delete;
+
+  void put(const unsigned char* data, std::size_t size) { run(data, size, Z_NO_FLUSH); }
+  void close() {
+    run(nullptr, 0, Z_FINISH);
+    text_.close();
+  }
+
+ private:
+  void run(const unsigned char* data, std::size_t size, int flush) {
+    stream_.next_in = const_cast<unsigned char*>(data);
+    stream_.avail_in = static_cast<uInt>(size);
+    int result;
+    do {
+      stream_.next_out = buffer_.data();
+      stream_.avail_out = static_cast<uInt>(buffer_.size());
+      result = deflate(&stream_, flush);
+      text_.put(buffer_.data(), buffer_.size() - stream_.avail_out);
+    } while (stream_.avail_out == 0 || (flush == Z_FINISH && result == Z_OK));
+  }
+
+  Ascii85Writer text_;
+  z_stream stream_{};
+  std::array<unsigned char, 1 << 15> buffer_{};
+};
+
+std::string number_text(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
+// Writes the picture as a masked image whose samples take their colours from the document's
+// colour operator.
+void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image) {
+  const int w = image.width(), h = image.height();
+  // The colour of each gray sample comes from the document's own colour operator, so the image
+  // and the legend agree whatever that operator does: a table of 4095 colours is filled by it
+  // before the image is drawn, and the uncovered sample is masked.
+  out << "\n%quorix_image\n2 dict begin gsave\n/qxlut 12288 string def\n"
+       << "0 1 " << GrayImage::gray_steps << " {/qxi exch def qxi " << GrayImage::gray_steps
+       << " div g currentrgbcolor\n"
+       << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
+       << "  exch 255 mul round cvi qxlut qxi 3 mul 1 add 3 -1 roll put\n"
+       << "  255 mul round cvi qxlut qxi 3 mul 2 add 3 -1 roll put} for\n"
+       << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
+       << number_text(w * frame.pixel) << ' ' << number_text(h * frame.pixel) << " scale\n"
+       << "[/Indexed /DeviceRGB 4095 qxlut] setcolorspace\n"
+       << "<< /ImageType 4 /Width " << w << " /Height " << h
+       << " /BitsPerComponent 12 /Decode [0 4095]\n   /ImageMatrix [" << w << " 0 0 " << h
+       << " 0 0] /MaskColor [" << static_cast<int>(GrayImage::uncovered) << "]\n"
+       << "   /DataSource currentfile /ASCII85Decode filter /FlateDecode filter >> image\n";
+  FlateAscii85Writer data(out);
+  // Rows are packed two samples to three bytes and end on a byte.
+  std::vector<unsigned char> packed((static_cast<std::size_t>(w) * 3 + 1) / 2);
+  for (int r = 0; r < h; ++r) {
+    const std::uint16_t* s = image.row(r);
+    std::size_t k = 0;
+    int c = 0;
+    for (; c + 1 < w; c += 2) {
+      packed[k++] = static_cast<unsigned char>(s[c] >> 4);
+      packed[k++] = static_cast<unsigned char>((s[c] & 15) << 4 | s[c + 1] >> 8);
+      packed[k++] = static_cast<unsigned char>(s[c + 1] & 255);
+    }
+    if (c < w) {
+      packed[k++] = static_cast<unsigned char>(s[c] >> 4);
+      packed[k++] = static_cast<unsigned char>((s[c] & 15) << 4);
+    }
+    data.put(packed.data(), k);
+  }
+  data.close();
+  out << "grestore end\n";
+}
+
+}  // namespace
+
+void MapImage::write(DocumentWriter& out, ColorMapping& colors) const {
+  if (image_.width() > 0 && image_.height() > 0) write_image(out, frame_, image_);
+  if (last_gray_) colors.write_gray(out, *last_gray_);
+}
+
+}  // namespace quorix

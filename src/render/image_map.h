@@ -1,0 +1,132 @@
+// The image form of the map: the strips are scan-converted into a picture of gray samples, which
+// the document receives as one compressed image when the map ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "render/grid_map.h"
+
+namespace quorix {
+
+/// A point in pixel units of a `GrayImage`: pixel (c, r) covers [c, c + 1) x [r, r + 1).
+struct PixelPoint {
+  double x;
+  double y;
+};
+
+/// A picture of 12-bit gray samples, row 0 at the bottom, filled polygon by polygon.
+class GrayImage {
+ public:
+  /// The sample of a pixel that nothing covers; a gray value takes 0 to `gray_steps`.
+  static constexpr std::uint16_t uncovered = 4095;
+  static constexpr int gray_steps = 4094;
+
+  GrayImage(int width, int height)
+      : width_(width), height_(height),
+        samples_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), uncovered) {}
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::uint16_t at(int column, int row) const {
+    return samples_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(column)];
+  }
+  const std::uint16_t* row(int r) const {
+    return samples_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width_);
+  }
+
+  /// Sets every pixel whose centre lies inside the polygon (nonzero winding) to `sample`. A
+  /// centre on a left or lower edge is inside, one on a right or upper edge outside, so polygons
+  /// that share an edge meet without a gap and without a pixel painted twice.
+  void fill(std::span<const PixelPoint> corners, std::uint16_t sample);
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint16_t> samples_;
+};
+
+/// The sample of a gray value 0..1.
+std::uint16_t gray_sample(double v);
+
+/// Where the image lies on the page: its pixels are aligned with those of a device of the same
+/// resolution, and it covers the part of the graph that lies on the paper.
+struct ImageFrame {
+  double pixel = 1;  ///< The size of a pixel in page units.
+  double origin_x = 0;  ///< The page point of the image's lower left corner.
+  double origin_y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+/// The frame of the graph's image at `dpi` dots per inch.
+ImageFrame image_frame(const Layout& layout, int dpi);
+
+/// The picture of a map form and its place on the page; it writes itself into the document.
+class MapImage {
+ public:
+  MapImage(const Layout& layout, int dpi)
+      : frame_(image_frame(layout, dpi)), image_(frame_.width, frame_.height) {}
+
+  /// The pixel point of a page point.
+  PixelPoint at(double x, double y) const {
+    return {(x - frame_.origin_x) / frame_.pixel, (y - frame_.origin_y) / frame_.pixel};
+  }
+  double pixel() const { return frame_.pixel; }
+
+  /// Fills the polygon with the gray value `gray` (0..1) and remembers it as the last one.
+  void fill(std::span<const PixelPoint> corners, double gray);
+
+  /// Writes the image, then the colour setting of the last gray value, so that what follows the
+  /// map (the legend) is written as after the vector form.
+  void write(DocumentWriter& out, ColorMapping& colors) const;
+
+ private:
+  ImageFrame frame_;
+  GrayImage image_;
+  std::optional<double> last_gray_;  ///< The gray of the last cell drawn.
+};
+
+/// The grid map drawn into an image at `config.image_dpi` dots per inch.
+class ImageMap : public GridMap {
+ public:
+  ImageMap(const Config& config, const Layout& layout, ColorMapping& colors, DocumentWriter& out);
+
+  bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
+
+  /// Writes the image into the document.
+  void finish() override;
+
+ protected:
+  void write_line_width() override;
+
+ private:
+  MapImage image_;
+};
+
+/// The truncation rods drawn into an image: each rod is the rectangle its stroke covers, at
+/// least a pixel wide.
+class ImageRodMap : public MapWriter {
+ public:
+  ImageRodMap(const Config& config, const Layout& layout, ColorMapping& colors,
+              DocumentWriter& out);
+
+  bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
+  void draw_after_stop(const ScanView& previous, const ScanView& current) override;
+  void finish() override;
+
+ protected:
+  void write_line_width() override {}
+
+ private:
+  void draw_scan(const ScanView& s, const PagePoint* page, const ScanView& t,
+                 const PagePoint* neighbour);
+
+  MapImage image_;
+  double width_;  ///< The line width in force, in page units.
+};
+
+}  // namespace quorix

@@ -1,0 +1,269 @@
+// The image form of the map: rendered by Ghostscript at the image's resolution, a document with
+// the map as an image looks like the same document with the map as vectors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace quorix {
+namespace {
+
+// The output of a shell command, and whether it exited with status 0.
+struct CommandResult {
+  bool ok = false;
+  std::string output;
+};
+
+CommandResult shell(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+  result.ok = pclose(pipe) == 0;
+  return result;
+}
+
+// How the scans of `surface` are ragged: full, or short at the end, at the start or at both
+// ends (the side their alignment leaves free).
+enum class Ragged { no, end, start, both };
+
+// A gently varying surface: `scans` scans of `points` points over 0..10 in x and y. Ragged scans
+// lose up to a third of their points; `single_points` puts a scan of one point after every
+// such number of scans (0: none), which ends a run of strips and starts a new one.
+std::string surface(int scans, int points, Ragged ragged = Ragged::no, int single_points = 0) {
+  std::string text = "image note one\nimage note two\n";
+  char line[96];
+  for (int j = 0; j < scans; ++j) {
+    const int lost = ragged == Ragged::no ? 0 : 2 * ((j * 7) % (points / 6));
+    const int first = ragged == Ragged::start ? lost : ragged == Ragged::both ? lost / 2 : 0;
+    const int end = ragged == Ragged::end ? points - lost : ragged == Ragged::both ? points - lost / 2
+                                                                                 : points;
+    const double y = 10.0 * j / (scans - 1);
+    for (int i = first; i < end; ++i) {
+      const double x = 10.0 * i / (points - 1) + (ragged != Ragged::no ? 0.01 * std::sin(j * 1.7) : 0);
+      const double z = 2 + 0.5 * x + 0.3 * y + 0.8 * std::sin(x * 0.5) * std::cos(y * 0.4);
+      std::snprintf(line, sizeof line, "%.6g %.6g %.6g\n", x, y, z);
+      text += line;
+    }
+    text += "\n";
+    if (single_points > 0 && j % single_points == single_points - 1)
+      text += "5 " + std::to_string(y) + " 1\n\n";
+  }
+  return text;
+}
+
+// A picture rendered by Ghostscript: width, height and three bytes a pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::string rgb;
+};
+
+// Reads a binary PPM as Ghostscript writes it (a comment line may follow the magic number).
+Picture read_ppm(const std::string& data) {
+  Picture picture;
+  if (data.compare(0, 2, "P6") != 0) return picture;
+  std::size_t at = 2;
+  std::vector<long> numbers;
+  while (numbers.size() < 3 && at < data.size()) {
+    if (data[at] == '#') {
+      at = data.find('\n', at);
+      if (at == std::string::npos) return {};
+      continue;
+    }
+    if (data[at] >= '0' && data[at] <= '9') {
+      long value = 0;
+      while (at < data.size() && data[at] >= '0' && data[at] <= '9')
+        value = value * 10 + (data[at++] - '0');
+      numbers.push_back(value);
+      continue;
+    }
+    ++at;
+  }
+  if (numbers.size() < 3) return {};
+  picture.width = static_cast<int>(numbers[0]);
+  picture.height = static_cast<int>(numbers[1]);
+  picture.rgb = data.substr(at + 1);
+  return picture;
+}
+
+// How two renderings of one page agree on the map: the pixels that are not plain paper in the
+// vector rendering (or differ), those that differ by more than 2 in some channel, and of these
+// the ones that match no pixel within one pixel's distance in the other rendering (a difference
+// that is not a cell border's).
+struct Agreement {
+  long map_pixels = 0;
+  long differing = 0;
+  long unexplained = 0;
+  double share() const { return map_pixels == 0 ? 0 : 1.0 - double(differing) / map_pixels; }
+};
+
+Agreement compare(const Picture& vector, const Picture& image) {
+  Agreement a;
+  if (vector.width != image.width || vector.height != image.height ||
+      vector.rgb.size() != image.rgb.size())
+    return a;
+  const auto channel = [](const std::string& s, std::size_t k) {
+    return static_cast<int>(static_cast<unsigned char>(s[k]));
+  };
+  const auto close = [&](std::size_t i, std::size_t k) {
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(channel(vector.rgb, i + c) - channel(image.rgb, k + c)) > 2) return false;
+    return true;
+  };
+  const int w = vector.width, h = vector.height;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+      bool paper = true;
+      for (std::size_t c = 0; c < 3; ++c)
+        if (channel(vector.rgb, i + c) != 255) paper = false;
+      const bool differ = !close(i, i);
+      if (!paper || differ) ++a.map_pixels;
+      if (!differ) continue;
+      ++a.differing;
+      bool explained = false;
+      for (int dy = -1; dy <= 1 && !explained; ++dy)
+        for (int dx = -1; dx <= 1 && !explained; ++dx) {
+          const int u = x + dx, v = y + dy;
+          if (u < 0 || v < 0 || u >= w || v >= h) continue;
+          explained = close(i, (static_cast<std::size_t>(v) * w + u) * 3);
+        }
+      if (!explained) ++a.unexplained;
+    }
+  return a;
+}
+
+class ImageForm : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!shell("command -v gs").ok) {
+      if (std::getenv("QUORIX_REQUIRE_GS") != nullptr) FAIL() << "Ghostscript (gs) is missing";
+      GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    }
+    folder = test::make_temp_folder();
+  }
+
+  // Runs quorix; the document must be written without a failure.
+  void draw(const std::vector<std::string>& args) {
+    const auto result = test::run_quorix(folder, args);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+  }
+
+  // Renders a document; any PostScript error fails the test.
+  Picture render(const std::string& document, int resolution) {
+    const std::string image = folder + "/" + document + ".ppm";
+    const CommandResult gs =
+        shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" + std::to_string(resolution) +
+              " -sOutputFile=" + test::shell_quote(image) + " " +
+              test::shell_quote(folder + "/" + document));
+    EXPECT_TRUE(gs.ok) << document << ": " << gs.output;
+    EXPECT_EQ(gs.output.find("Error"), std::string::npos) << document << ": " << gs.output;
+    return read_ppm(test::read_file(image));
+  }
+
+  std::string folder;
+};
+
+TEST_F(ImageForm, LooksLikeTheVectorForm) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"grid", surface(120, 140), {}},
+      {"colour", surface(150, 160), {"-c", "r", "-z", "-6", "18"}},
+      {"colour, other formulas, black background",
+       surface(150, 160),
+       {"-c", "r", "-C", "3;11;6", "-B", "-z", "0", "12"}},
+      {"negative, partly out of range", surface(100, 120), {"-n", "-x", "2", "8", "-z", "1", "9"}},
+      {"log z, gray formula", surface(100, 120), {"-l", "-z", "1", "10", "-G", "x*x"}},
+      {"ragged, left", surface(100, 120, Ragged::end), {"-FL"}},
+      {"ragged, centre", surface(100, 120, Ragged::both), {"-FC"}},
+      {"ragged, right", surface(100, 120, Ragged::start), {"-FR"}},
+      {"short scans restart the strips", surface(100, 120, Ragged::no, 33), {"-FC"}},
+      {"thinned", surface(150, 160), {"-r", "3", "1", "2"}},
+      {"compact asked for", surface(80, 90), {"-S"}},
+      {"rods", surface(100, 120), {"-R", "1"}},
+      {"rods, ragged, right", surface(100, 120, Ragged::start), {"-R", "1", "-FR"}},
+      {"rods of one width, colour", surface(100, 120), {"-R", "-1", "-c", "r", "-z", "-6", "18"}},
+  };
+  for (const Case& c : cases) {
+    test::write_file(folder + "/in.dat", c.data);
+    std::vector<std::string> vector = {"-i", "in.dat", "-o", "vector.ps"};
+    vector.insert(vector.end(), c.options.begin(), c.options.end());
+    std::vector<std::string> image = vector;
+    image[3] = "image.ps";
+    image.push_back("--image=100");
+    draw(vector);
+    draw(image);
+    const std::string document = test::read_file(folder + "/image.ps");
+    EXPECT_NE(document.find("/ImageType 4"), std::string::npos) << c.name;
+    EXPECT_LT(document.size(), test::read_file(folder + "/vector.ps").size()) << c.name;
+    const Agreement a = compare(render("vector.ps", 100), render("image.ps", 100));
+    EXPECT_GT(a.map_pixels, 200000) << c.name;
+    EXPECT_GE(a.share(), 0.99) << c.name << ": " << a.differing << " of " << a.map_pixels;
+    EXPECT_LT(a.unexplained, a.map_pixels / 1000) << c.name;
+    std::printf("%-45s %8ld map pixels, %6.3f %% agree, %ld differ off cell borders\n", c.name,
+                a.map_pixels, 100 * a.share(), a.unexplained);
+  }
+}
+
+TEST_F(ImageForm, DataEndingInsideAScanStillGiveTheImageOfWhatWasDrawn) {
+  // The data stop in the middle of a scan, without the blank line that ends it: the map ends
+  // there, and the image holds every strip drawn, as the vector form does.
+  std::string data = surface(60, 80);
+  data.resize(data.size() * 2 / 3);
+  data.resize(data.rfind('\n') + 1);
+  test::write_file(folder + "/in.dat", data);
+  draw({"-i", "in.dat", "-o", "vector.ps"});
+  draw({"-i", "in.dat", "-o", "image.ps", "--image=100"});
+  const std::string document = test::read_file(folder + "/image.ps");
+  EXPECT_NE(document.find("~>\ngrestore end\n"), std::string::npos);
+  EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
+  const Agreement a = compare(render("vector.ps", 100), render("image.ps", 100));
+  EXPECT_GT(a.map_pixels, 200000);
+  EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
+}
+
+TEST_F(ImageForm, ResolutionDecidesTheImageSize) {
+  test::write_file(folder + "/in.dat", surface(20, 30));
+  // The clip area runs from page x 9019 to 76788; the image starts on the pixel edge at or
+  // before it: 375 pixels of 24 page units at 300 dpi, 93 of 96 at 75 dpi.
+  const struct {
+    std::vector<std::string> option;
+    const char* width;
+  } cases[] = {{{"--image"}, "/Width 2825 /Height 1988 "}, {{"--image=75"}, "/Width 707 /Height 498 "}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"-i", "in.dat", "-o", "image.ps"};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    draw(args);
+    EXPECT_NE(test::read_file(folder + "/image.ps").find(c.width), std::string::npos)
+        << c.option[0];
+  }
+  // The setup file's key takes the resolution too.
+  test::write_file(folder + "/setup.qrx",
+                   "quorix_version: 1\ninput_data_file: in.dat\noutput_ps_file: setup.ps\n"
+                   "image: 75\nEND\n");
+  draw({"setup.qrx"});
+  EXPECT_NE(test::read_file(folder + "/setup.ps").find("/Width 707 "), std::string::npos);
+  const auto bad = test::run_quorix(folder, {"-i", "in.dat", "-o", "bad.ps", "--image=5"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("Option --image takes a whole number of dots per inch from 10 to 2400, "
+                         "not 5\n"),
+            std::string::npos)
+      << bad.err;
+}
+
+}  // namespace
+}  // namespace quorix
