@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ constexpr DpiCase dpi_cases[] = {
     {"150x", std::nullopt}, {"1.5e2", std::nullopt}, {"150.0", std::nullopt},
     {"99999999999999999999", std::nullopt},
 };
+
+void PrintTo(const DpiCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class ParseDpi : public testing::TestWithParam<DpiCase> {};
 

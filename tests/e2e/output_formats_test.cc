@@ -522,13 +522,21 @@ TEST_F(OutputFormatsWithoutGhostscript, ARunThatFailsDoesNotConvert) {
   std::string data = surface();
   data.insert(data.size() / 2, "1 2 x\n");
   test::write_file(path("bad.dat"), data);
-  for (const char* output : {"map.pdf", "map.png", "map.eps"}) {
-    SCOPED_TRACE(output);
-    const test::RunResult result = run_with("bin-failing", {"-i", "bad.dat", "-o", output});
+  struct Case {
+    const char* output;
+    bool streamed;  // Ghostscript reads the document as it is written
+  };
+  for (const Case& c : {Case{"map.pdf", true}, Case{"map.png", true}, Case{"map.eps", false}}) {
+    SCOPED_TRACE(c.output);
+    const test::RunResult result = run_with("bin-failing", {"-i", "bad.dat", "-o", c.output});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("Wrong line on line "), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("Cannot convert"), std::string::npos) << result.err;
-    EXPECT_FALSE(test::file_exists(path(output)));
+    // An EPS is measured only once its document is complete.
+    if (!c.streamed) {
+      EXPECT_EQ(result.err.find("gs: made to fail"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(test::file_exists(path(c.output)));
   }
 }
 

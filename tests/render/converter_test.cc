@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ constexpr FormCase form_cases[] = {
     {"map.epsi", OutputForm::postscript},
     {"map.pdf ", OutputForm::postscript},
 };
+
+void PrintTo(const FormCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
 
 class OutputFormOf : public testing::TestWithParam<FormCase> {};
 
@@ -84,6 +87,8 @@ const ReportCase report_cases[] = {
     {"%%HiResBoundingBox: -1 20033.7 20558.8 20839.0\n", std::nullopt},
     {"Error: /undefined in bogus\n", std::nullopt},
 };
+
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << '"' << c.report << '"'; }
 
 class InkBoxFromReport : public testing::TestWithParam<ReportCase> {};
 
@@ -132,6 +137,8 @@ const EpsCase eps_cases[] = {
     {"whole points", {10, 20, 110, 220}, true},
     {"just over whole points", {10, 20, 110.95, 220.95}, false},
 };
+
+void PrintTo(const EpsCase& c, std::ostream* out) { *out << c.what; }
 
 class EpsPrologue : public testing::TestWithParam<EpsCase> {};
 
