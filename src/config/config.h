@@ -127,6 +127,8 @@ struct Config {
   ColorMode color_mode = ColorMode::gray;
   std::array<int, 3> rgb_formulas{7, 5, 15};  ///< RGB formula numbers; -n uses 1 - gray.
   std::optional<std::string> gray_formula;    ///< Prepared text; absent means none.
+  std::optional<std::string> palette;  ///< A built-in palette or a CPT file; absent: the formulas.
+  bool seamless = false;  ///< Each map cell also stroked in its colour, against seams.
 
   // Page and text.
   std::optional<PaperFormat> paper;  ///< Absent: A4 landscape.

@@ -53,7 +53,13 @@ constexpr LongOption long_options[] = {
               std::to_string(min_image_dpi) + " to " + std::to_string(max_image_dpi) + ", not " +
               std::string(value) + "\n");
      }},
+    {"palette", TakesValue::yes,
+     [](Config& c, std::string_view value) {
+       if (value.empty()) fail("Option --palette requires a palette name or a CPT file\n");
+       c.palette = std::string(value);
+     }},
     {"safe", TakesValue::no, [](Config& c, std::string_view) { c.safe = true; }},
+    {"seamless", TakesValue::no, [](Config& c, std::string_view) { c.seamless = true; }},
     {"version", TakesValue::no,
      [](Config&, std::string_view) {
        throw Failure{std::string("quorix ") + QUORIX_VERSION + "\n", ConsoleStream::out, 0};

@@ -195,6 +195,8 @@ constexpr Key keys[] = {
        const std::string word = read_setup_word(r);
        c.rgb_formulas = parse_color_param(word, r.line_number);
      }},
+    {"palette:", [](TextReader& r, Config& c) { c.palette = read_setup_word(r); }},
+    {"seamless:", [](TextReader& r, Config& c) { c.seamless = read_switch(r); }},
     {"gray_formula:",
      [](TextReader& r, Config& c) { c.gray_formula = gray_formula_of(read_setup_word(r)); }},
     {"picture_photo:",

@@ -77,6 +77,7 @@ Layout derive_layout(const Config& config) {
     z.to = std::log10(z.to);
   }
   layout.z_span = z.to - z.from;
+  if (config.palette) layout.palette = resolve_palette(*config.palette, z, config.log_z);
 
   // The discrete legend writes one labelled box per level, each a tenth of the graph height below
   // the one before; a count in the millions would only fill the disk.

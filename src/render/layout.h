@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/config.h"
+#include "render/palette.h"
 
 namespace quorix {
 
@@ -45,6 +46,7 @@ struct Layout {
   TickSet ticks_x;
   TickSet ticks_y;
   int legend_levels = 0;  ///< As configured, except that one discrete box becomes two.
+  std::optional<PaletteTable> palette;  ///< The colours of the gray values, when a palette is chosen.
 
   /// Page x of a data x.
   double page_x(double x) const { return (x - range_x.from) * x_scale + graph_left; }

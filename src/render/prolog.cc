@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "render/document_writer.h"
+#include "render/palette.h"
 #include "util/number_format.h"
 
 namespace quorix {
@@ -197,7 +198,7 @@ void write_page_setup(DocumentWriter& out, const Config& config, const Layout& l
     const double left = layout.left, right = layout.right;
     const double bottom = layout.bottom, top = layout.top;
     out << "0 w\t\t\t\t%black rectangle\n"
-           << "0 g " << left << ' ' << bottom << " N " << right << ' ' << bottom << " L " << right
+           << (layout.palette ? "0 G " : "0 g ") << left << ' ' << bottom << " N " << right << ' ' << bottom << " L " << right
            << ' ' << top << " L " << left << ' ' << top << " L " << left << ' ' << bottom
            << " L X\n";
   }
@@ -214,7 +215,14 @@ void write_prolog(DocumentWriter& out, const Config& config, const Layout& layou
          << "/V {rlineto}B\n/v {moveto rlineto stroke}B\n/G {setgray}B\n";
   write_colour_formulas(out);
   write_colour_operators(out, config);
-  out << procedure_block << "/ISOLatin1Encoding [\n";
+  if (layout.palette) write_palette(out, *layout.palette);
+  out << procedure_block;
+  // Renderers that smooth edges leave a light seam where two filled cells meet; the thinnest
+  // stroke in the cell's own colour (the map draws with line width 0) closes it.
+  if (config.seamless)
+    out << "/h {rlineto rlineto rlineto closepath gsave fill grestore stroke}B\t% seamless\n"
+        << "/f {rlineto closepath gsave fill grestore stroke}B\n";
+  out << "/ISOLatin1Encoding [\n";
   for (std::string_view line : iso_latin1_names) out << line << '\n';
   out << "] def\n/Helvetica reencodeISO def\n";
   write_page_setup(out, config, layout);
