@@ -1,5 +1,6 @@
 // Speed of the data path into memory: reals read through the reader, and whole points read with
-// read_point (plain columns and a z formula), over text written as an instrument writes it.
+// read_point (plain columns and a z formula), over text written as an instrument writes it, and
+// over the same numbers separated by commas.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,19 +16,28 @@ namespace {
 
 constexpr int lines = 100000;
 
-/// Lines of three "%.6g" numbers, scans of 1000 lines separated by a blank line.
+/// Lines of three "%.6g" numbers separated by `separator`, scans of 1000 lines separated by a
+/// blank line.
+std::string data_text(const char* separator) {
+  std::string t;
+  char line[96];
+  for (int i = 0; i < lines; ++i) {
+    const double x = (i % 1000) * 0.01001, y = (i / 1000) * 0.1;
+    std::snprintf(line, sizeof line, "%.6g%s%.6g%s%.6g\n", x, separator, y, separator,
+                  5 + 4 * std::sin(x) * std::cos(y));
+    t += line;
+    if (i % 1000 == 999) t += '\n';
+  }
+  return t;
+}
+
 const std::string& instrument_text() {
-  static const std::string text = [] {
-    std::string t;
-    char line[96];
-    for (int i = 0; i < lines; ++i) {
-      const double x = (i % 1000) * 0.01001, y = (i / 1000) * 0.1;
-      std::snprintf(line, sizeof line, "%.6g %.6g %.6g\n", x, y, 5 + 4 * std::sin(x) * std::cos(y));
-      t += line;
-      if (i % 1000 == 999) t += '\n';
-    }
-    return t;
-  }();
+  static const std::string text = data_text(" ");
+  return text;
+}
+
+const std::string& comma_text() {
+  static const std::string text = data_text(",");
   return text;
 }
 
@@ -49,14 +59,16 @@ void read_reals(benchmark::State& state) {
 }
 BENCHMARK(read_reals);
 
-/// Reads points with read_point as the scan reader does, with the given z source.
-void read_points(benchmark::State& state, const char* z_source) {
+/// Reads points with read_point as the scan reader does, with the given z source, from
+/// `text_of()`.
+void read_points(benchmark::State& state, const char* z_source,
+                 const std::string& (*text_of)()) {
   ColumnSpec columns;
   set_column_source(columns, z_source, 3);
   FormulaRandom random;
   PointReader points(columns, 1, random);
   TextReader reader;
-  const std::string& text = instrument_text();
+  const std::string& text = text_of();
   reader.open_text(text);
   double x = 0, y = 0, z = 0;
   for (auto _ : state) {
@@ -73,8 +85,9 @@ void read_points(benchmark::State& state, const char* z_source) {
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()) / lines);
 }
-BENCHMARK_CAPTURE(read_points, columns, "z");
-BENCHMARK_CAPTURE(read_points, z_formula, "sqrt(abs($3))*2");
+BENCHMARK_CAPTURE(read_points, columns, "z", instrument_text);
+BENCHMARK_CAPTURE(read_points, z_formula, "sqrt(abs($3))*2", instrument_text);
+BENCHMARK_CAPTURE(read_points, commas, "z", comma_text);
 
 }  // namespace
 }  // namespace quorix

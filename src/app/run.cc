@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/hints.h"
 #include "app/progress.h"
 #include "config/option_scanner.h"
 #include "config/setup_file.h"
@@ -164,11 +165,15 @@ bool Run::execute() {
     reader_.open(*config_.input_file);
   open_document();
   write_prolog(out_, config_, *layout_);
-  write_page_header(out_, config_, *layout_, [this] {
+  std::string note_lines[2];
+  int notes_read = 0;
+  write_page_header(out_, config_, *layout_, [this, &note_lines, &notes_read] {
     std::string line = reader_.read_line_start(note_limit);
     reader_.skip_line();
+    if (notes_read < 2) note_lines[notes_read++] = line;
     return line;
   });
+  if (notes_read == 2) std::cerr << notes_hint(config_, note_lines[0], note_lines[1]);
 
   // The map follows unless the data end before its first scan.
   bool map_follows = !reader_.at_file_end();
@@ -272,7 +277,8 @@ void Run::close_map(const ScanReader& scans, bool complete) {
 
   std::cerr << "Data file has " << static_cast<unsigned long long>(reader_.line_number)
             << " lines and " << scans.scans_read() << " scans, max. nb of pts in one scan "
-            << scans.max_scan_points() << "\n";
+            << scans.max_scan_points() << "\n"
+            << range_hint(scans.range_tally(), config_.autoscale);
   std::cerr.flush();
   reader_.close();
 

@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "config/setup_file.h"
 #include "config/column_sources.h"
+#include "config/long_options.h"
 #include "text/text_reader.h"
 #include "util/failure.h"
 
@@ -279,21 +280,51 @@ const Key* find_key(std::string_view label) {
   return nullptr;
 }
 
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+/// The known label that `label` is likely a slip for: the nearest by edit distance with letter
+/// case aside, when that distance is at most 2 and at most a third of the label's length (so
+/// that short words do not all look like some label). Empty when none is that close.
+std::string_view near_label(std::string_view label) {
+  const std::string word = lower_case(label);
+  std::string_view best;
+  std::size_t best_distance = 3;
+  for (const Key& key : keys) {
+    const std::size_t distance = edit_distance(word, lower_case(key.label));
+    if (distance < best_distance && 3 * distance <= key.label.size()) {
+      best = key.label;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 // keyword setup = { label [value] } "END"
 void read_keyword_setup(TextReader& reader, Config& config) {
   std::string label;
+  bool hinted = false;  // one hint is enough
   for (;;) {
     reader.read_word(label, setup_word_keep);
     if (const Key* key = find_key(label)) {
       key->read(reader, config);
       continue;
     }
+    const std::string_view near = hinted ? std::string_view() : near_label(label);
     to_upper_ascii(label);
     if (label == "END") return;
     // The value of an unknown key is read as the next label, and usually reported in turn.
     std::cerr << "Unknown label: " << label << '\n';
+    if (!near.empty()) {
+      std::cerr << "hint: did you mean `" << near << "`?\n";
+      hinted = true;
+    }
     std::cerr.flush();
   }
 }

@@ -9,6 +9,46 @@
 
 namespace quorix {
 
+namespace {
+
+// How a report names a separator.
+std::string separator_name(char separator) {
+  if (separator == ' ') return "blanks";
+  if (separator == '\0') return "nothing";
+  return std::string("\"") + separator + '"';
+}
+
+// Ends the run for a column whose separator differs from the line's `kind` (see
+// `PointReader::read`) when that is not allowed; otherwise returns the line's kind from now on.
+char settle_separator(TextReader& reader, char separator, char kind, int column, int columns) {
+  if (separator == '\n') {
+    const int found = column - 1;
+    reader.report_at_line("not enough columns",
+                          "  the line has " + std::to_string(found) +
+                              (found == 1 ? " column" : " columns") + " where " +
+                              std::to_string(columns) + " are needed\n");
+  }
+  // A number right after another counts as separated by blanks.
+  const char separator_kind = separator == '\0' ? ' ' : separator;
+  if (separator_kind == kind) return kind;
+  if (column == 2) return separator_kind;
+  // "1,5;2,5" or "1,5 2,5": decimal commas, which would give other numbers than meant.
+  reader.report_wrong("line", "  column " + std::to_string(column) + " follows " +
+                                  separator_name(separator) + ", column 2 followed " +
+                                  separator_name(kind) +
+                                  "; one separator per line (decimal commas are not read)\n");
+}
+
+// Ends the run for column `column`, which holds no number.
+[[noreturn]] void report_not_number(TextReader& reader, int column) {
+  const std::string word = reader.failed_column_word();
+  const std::string where = "  column " + std::to_string(column) + ": ";
+  reader.report_wrong("line", where + (word.empty() ? "the data ended" : "found \"" + word + '"') +
+                                  " where a number was expected\n");
+}
+
+}  // namespace
+
 PointReader::PointReader(const ColumnSpec& columns, int take_nth_point, FormulaRandom& random)
     : columns_(columns),
       take_nth_point_(take_nth_point),
@@ -30,12 +70,22 @@ PointResult PointReader::read(TextReader& reader, double& x, double& y, double& 
   const int columns = std::min(columns_.columns_to_read, static_cast<int>(values_.size()) - 1);
 
   for (;;) {
-    values[1] = reader.read_double();
+    values[1] = reader.read_column();
+    // How this line separates its columns: blanks (or nothing before a sign), commas or
+    // semicolons. It is settled by the separator before column 2; the others must agree.
+    char kind = ' ';
     for (int i = 2; i <= columns; ++i) {
-      if (reader.at_line_end()) reader.report_at_line("not enough columns");
-      const bool read = reader.extract_double(values[i]);
+      const char separator = reader.column_separator();
+      if (separator != kind) kind = settle_separator(reader, separator, kind, i, columns);
+      const bool read = reader.extract_column(values[i], separator);
       if (i < columns && reader.eof()) return PointResult::file_end;
-      if (!read) reader.report_wrong("line");
+      if (!read) report_not_number(reader, i);
+    }
+    // "1;2;3,5": a decimal comma in the last column read.
+    if (kind != ' ') {
+      const int next = reader.peek();
+      if ((next == ',' || next == ';') && next != kind)
+        settle_separator(reader, static_cast<char>(next), kind, columns + 1, columns);
     }
     reader.skip_line();
 
@@ -61,6 +111,24 @@ PointResult PointReader::read(TextReader& reader, double& x, double& y, double& 
     countdown_ = take_nth_point_;
     return PointResult::point;
   }
+}
+
+bool reads_as_data(std::string_view line, int columns) {
+  TextReader reader;
+  reader.open_text(std::string(line) + '\n');
+  int found = 0;
+  char separator = ' ';
+  for (;;) {
+    if (found == 0 ? reader.at_line_end() : (separator = reader.column_separator()) == '\n') break;
+    if (is_comment_char(reader.peek())) break;
+    double value = 0;
+    if (!reader.extract_column(value, separator)) return false;
+    const int next = reader.peek();
+    ++found;
+    if (!is_space(next) && next != ',' && next != ';' && !is_comment_char(next))
+      return false;  // "3abc" is no number
+  }
+  return found > 0 && found >= columns;
 }
 
 }  // namespace quorix

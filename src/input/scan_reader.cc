@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "text/text_reader.h"
@@ -99,7 +100,8 @@ bool ScanReader::read_scan(std::size_t& count) {
       more = false;
       break;
     }
-    if (config_.log_z) z = z > 0 ? std::log10(z) : -38;
+    // A missing z (nan) stays missing.
+    if (config_.log_z && !std::isnan(z)) z = z > 0 ? std::log10(z) : -38;
     // The arrays of a long scan grow step by step (the vectors themselves grow geometrically, so
     // a scan of millions of points is not copied over and over).
     if (count == b.capacity) resize_all(b.capacity + growth_step);
@@ -117,10 +119,35 @@ void ScanReader::mark_in_range(std::size_t count) {
   ScanBuffer& b = buffer_;
   const Range x = config_.range_x;
   const Range y = config_.range_y;
+  // The loop stays lean: it sums the flags and finds the extremes of z; the points outside are
+  // counted in a second pass over the rare scan that has any. (The arrays are taken into locals:
+  // a store of a flag could otherwise change the vectors' pointers, as far as the compiler knows.)
+  const double* const xs = b.current_x.data();
+  const double* const ys = b.current_y.data();
+  const double* const zs = b.current_z.data();
+  unsigned char* const flags = b.current_in_range.data();
+  std::size_t inside = 0;
+  // nan is passed over by the comparisons.
+  double z_min = std::numeric_limits<double>::infinity(), z_max = -z_min;
   for (std::size_t i = 0; i < count; ++i) {
     // Written so that a value that is not a number is out of range.
-    b.current_in_range[i] = x.from <= b.current_x[i] && b.current_x[i] <= x.to &&
-                            y.from <= b.current_y[i] && b.current_y[i] <= y.to;
+    const bool in = x.from <= xs[i] && xs[i] <= x.to && y.from <= ys[i] && ys[i] <= y.to;
+    flags[i] = in;
+    inside += in;
+    z_min = zs[i] < z_min ? zs[i] : z_min;
+    z_max = zs[i] > z_max ? zs[i] : z_max;
+  }
+  tally_.points += count;
+  if (inside < count) {
+    // Only numbers count as outside: missing values and infinities no range could take in.
+    for (std::size_t i = 0; i < count; ++i)
+      tally_.outside_xy += !flags[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]);
+  }
+  Range z = config_.range_z;  // as the z values are stored: logarithms with logarithmic z
+  if (config_.log_z) z = {std::log10(z.from), std::log10(z.to)};
+  if (z_min < z.from || z_max > z.to) {
+    for (std::size_t i = 0; i < count; ++i)
+      tally_.outside_z += (zs[i] < z.from || zs[i] > z.to) && std::isfinite(zs[i]);
   }
 }
 

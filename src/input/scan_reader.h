@@ -22,6 +22,13 @@ struct ScanBuffer {
   std::vector<unsigned char> current_in_range;
 };
 
+/// What the in-range marking saw over a run.
+struct RangeTally {
+  std::uint64_t points = 0;      ///< Points marked.
+  std::uint64_t outside_xy = 0;  ///< Of them, points with finite x and y outside the x/y ranges.
+  std::uint64_t outside_z = 0;   ///< Of them, points with a finite z outside the z range.
+};
+
 /// Reads the data scan by scan for the map, from a reader positioned by the caller.
 class ScanReader {
  public:
@@ -38,7 +45,8 @@ class ScanReader {
   /// Throws std::bad_alloc when a long scan finds no memory.
   bool read_scan(std::size_t& count);
 
-  /// Sets the current in-range flags of the first `count` points.
+  /// Sets the current in-range flags of the first `count` points, and counts them into the
+  /// tally.
   void mark_in_range(std::size_t count);
 
   /// Copies `count` current coordinates and z values into the previous arrays.
@@ -57,6 +65,8 @@ class ScanReader {
   std::uint64_t scans_read() const { return scans_read_; }
   /// Largest point count of a scan in the map.
   std::uint64_t max_scan_points() const { return max_scan_points_; }
+  /// The points marked so far and those of them outside the ranges.
+  const RangeTally& range_tally() const { return tally_; }
 
  private:
   void resize_all(std::size_t capacity);
@@ -68,6 +78,7 @@ class ScanReader {
   ScanBuffer buffer_;
   std::uint64_t scans_read_ = 0;
   std::uint64_t max_scan_points_ = 0;
+  RangeTally tally_;
 };
 
 }  // namespace quorix

@@ -2,6 +2,7 @@
 // and the two points they are paired with in the next.
 #pragma once
 
+#include <cmath>
 #include <iostream>
 
 #include "render/color_map.h"
@@ -43,9 +44,11 @@ bool GridMap::draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& 
     // 32-bit coordinates, which needs 64 bits.
     const PagePoint a = previous[i], b = current[j], d = current[j + 1], e = previous[i + 1];
     if (!(a.on_page && b.on_page && d.on_page && e.on_page)) continue;
+    // A missing z at a corner (nan) makes the mean nan: the background shows through.
+    const double z = (prev.z[i] + prev.z[i + 1] + cur.z[j] + cur.z[j + 1]) * 0.25;
+    if (std::isnan(z)) continue;
     drawn = true;
-    const double v =
-        colors_.gray_of_z((prev.z[i] + prev.z[i + 1] + cur.z[j] + cur.z[j + 1]) * 0.25);
+    const double v = colors_.gray_of_z(z);
     const auto side = [](int to, int from) { return static_cast<long long>(to) - from; };
     write(Quadrangle{a.x, a.y, side(b.x, a.x), side(b.y, a.y), side(d.x, b.x), side(d.y, b.y),
                      side(e.x, d.x), side(e.y, d.y)},

@@ -20,7 +20,7 @@ class DocumentWriter;
 struct ScanView {
   const double* x;
   const double* y;
-  const double* z;
+  const double* z;  ///< nan where the value is missing: no quadrangle or rod uses it.
   const unsigned char* in_range;  ///< Inside the x and y ranges.
   std::size_t count;
 };

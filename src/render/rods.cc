@@ -45,6 +45,7 @@ bool RodMap::draw_scan(const RodScan& rs, const RodScan& rt) {
     const PagePoint before = rs.at(i == 0 ? 1 : i - 1);
     const PagePoint after = i + 1 < n ? rs.at(i + 1) : a;
     if (!(a.on_page && before.on_page && after.on_page)) continue;
+    if (std::isnan(s.z[i])) continue;  // a missing z: no rod, the background shows through
     drawn = true;
     colors_.write_gray(out_, colors_.gray_of_z(s.z[i]));
 

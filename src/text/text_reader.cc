@@ -209,16 +209,18 @@ void TextReader::report_read_error() {
   quorix::fail("There is an ERROR on line " + std::to_string(line_number) + " !\n");
 }
 
-void TextReader::report_at_line(std::string_view message) {
-  quorix::fail(std::string(message) + " [ line " + std::to_string(line_number) + " ]\n");
+void TextReader::report_at_line(std::string_view message, std::string_view detail) {
+  quorix::fail(std::string(message) + " [ line " + std::to_string(line_number) + " ]\n" +
+               std::string(detail));
 }
 
 void TextReader::report_required(std::string_view what) {
   quorix::fail(std::string(what) + " required on line " + std::to_string(line_number) + " !\n");
 }
 
-void TextReader::report_wrong(std::string_view what) {
-  quorix::fail("Wrong " + std::string(what) + " on line " + std::to_string(line_number) + "\n");
+void TextReader::report_wrong(std::string_view what, std::string_view detail) {
+  quorix::fail("Wrong " + std::string(what) + " on line " + std::to_string(line_number) + "\n" +
+               std::string(detail));
 }
 
 // Typed reads.
@@ -419,12 +421,15 @@ void TextReader::report_not_number(const char* kind) {
 }
 
 template <typename T>
-T TextReader::read_number(bool integer) {
+T TextReader::read_number(bool integer, bool words) {
   skip_whitespace();
   if (eof_) report_read_error();
   for (;;) {
     double real = 0;
     long long whole = 0;
+    if constexpr (std::is_same_v<T, double>) {
+      if (words && extract_real_word(real)) return real;
+    }
     if (extract_number(integer, real, whole)) {
       if constexpr (std::is_same_v<T, double>)
         return real;
@@ -444,7 +449,103 @@ int TextReader::read_int() { return read_number<int>(true); }
 
 long TextReader::read_long() { return read_number<long>(true); }
 
-template double TextReader::read_number<double>(bool integer);
+template double TextReader::read_number<double>(bool integer, bool words);
+
+// Data columns.
+
+namespace {
+
+// Whether `c` may follow a word of a data column: a blank, a separator or a comment.
+bool ends_column_word(int c) { return is_space(c) || c == ',' || c == ';' || is_comment_char(c); }
+
+}  // namespace
+
+char TextReader::column_separator_after_buffer(bool blanks) {
+  for (;;) {
+    const int c = peek();
+    if (c == '\n') return '\n';
+    if (c < 0) return ' ';
+    if (!is_space(c)) {
+      if (c == ',' || c == ';') return past_separator_char();
+      return blanks ? ' ' : '\0';
+    }
+    blanks = true;
+    ++pos_;
+  }
+}
+
+char TextReader::past_separator_char() {
+  const char separator = buffer_[pos_++];
+  return at_line_end() ? '\n' : separator;
+}
+
+bool TextReader::extract_column_slowly(double& value, char separator) {
+  if (separator != '\0' && extract_real_word(value)) return true;
+  long long unused = 0;
+  return extract_number(false, value, unused);
+}
+
+// word = [sign] ("nan" | "infinity" | "inf"), in any letter case, followed by a blank, a
+// separator, a comment or the end of the data. A word that merely begins so ("nanny", "info",
+// "inf5") is none.
+bool TextReader::extract_real_word(double& value) {
+  constexpr std::size_t longest = 10;  // a sign, "infinity" and the character after it
+  const std::size_t available = ensure(longest);
+  const char* const first = buffer_.get() + pos_;
+  const char* const last = first + available;
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (p < last && (*p == '+' || *p == '-')) ++p;
+  const auto word_at = [&](std::string_view word) {
+    if (static_cast<std::size_t>(last - p) < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if ((p[i] | 0x20) != word[i]) return false;  // the word's letters are lower case
+    return true;
+  };
+  double result;
+  std::size_t length;
+  if (word_at("infinity")) {
+    result = std::numeric_limits<double>::infinity();
+    length = 8;
+  } else if (word_at("inf")) {
+    result = std::numeric_limits<double>::infinity();
+    length = 3;
+  } else if (word_at("nan")) {
+    result = std::numeric_limits<double>::quiet_NaN();
+    length = 3;
+  } else {
+    return false;
+  }
+  p += length;
+  if (p < last && !ends_column_word(static_cast<unsigned char>(*p))) return false;
+  value = negative ? -result : result;
+  pos_ += static_cast<std::size_t>(p - first);
+  return true;
+}
+
+std::string TextReader::failed_column_word() {
+  // One character beyond what is kept tells whether the word was cut; no more is taken (a source
+  // without white space would never end the word).
+  std::string word = failed_text_.substr(0, column_word_keep + 1);
+  while (word.size() <= column_word_keep) {
+    const int c = peek();
+    if (c < 0 || is_space(c)) break;
+    if (c == ',' || c == ';') {
+      if (word.empty()) {  // an empty column: the separator is what stands there
+        word.push_back(static_cast<char>(c));
+        ++pos_;
+      }
+      break;
+    }
+    word.push_back(static_cast<char>(c));
+    ++pos_;
+  }
+  if (word.size() > column_word_keep) {
+    word.resize(column_word_keep);
+    word += "...";
+  }
+  return word;
+}
 
 void TextReader::read_word(std::string& word, std::size_t keep) {
   if (eof_) report_read_error();

@@ -106,12 +106,12 @@ class TextReader {
 
   /// "There is an ERROR on line N !"
   [[noreturn]] void report_read_error();
-  /// The message with " [ line N ]".
-  [[noreturn]] void report_at_line(std::string_view message);
+  /// The message with " [ line N ]", then `detail` (a line of its own, or nothing).
+  [[noreturn]] void report_at_line(std::string_view message, std::string_view detail = {});
   /// "<what> required on line N !"
   [[noreturn]] void report_required(std::string_view what);
-  /// "Wrong <what> on line N"
-  [[noreturn]] void report_wrong(std::string_view what);
+  /// "Wrong <what> on line N", then `detail` (a line of its own, or nothing).
+  [[noreturn]] void report_wrong(std::string_view what, std::string_view detail = {});
 
   // --- Typed reads ---
 
@@ -142,6 +142,54 @@ class TextReader {
     long long unused = 0;
     return extract_real_quickly(value) || extract_number(false, value, unused);
   }
+
+  // --- Data columns ---
+  //
+  // The columns of a data line are separated by blanks, or by commas or semicolons (with blanks
+  // around them if wanted), and a column may hold the word nan (a missing value) or inf (an
+  // infinity). Only data lines read so: in setup files and option values a comma stays part of
+  // its word and nan is no number.
+
+  /// Consumes what separates the column just read from the next one on a data line: blanks, and
+  /// at most one comma or semicolon among them. Returns the comma or the semicolon, ' ' for
+  /// blanks alone (and at the end of the data), '\0' when nothing separates the two (a sign may
+  /// begin a number right after another), or '\n' when the line ends before another column (the
+  /// line end stays unread).
+  char column_separator() {
+    const std::size_t start = pos_;
+    for (; pos_ < end_; ++pos_) {  // the blanks in the buffer, then the answer
+      const char c = buffer_[pos_];
+      if (c == '\n') return '\n';
+      if (!is_space(static_cast<unsigned char>(c))) {
+        if (c == ',' || c == ';') return past_separator_char();
+        return pos_ == start ? '\0' : ' ';
+      }
+    }
+    return column_separator_after_buffer(pos_ != start);
+  }
+  /// The value of a column that `column_separator` (which gave `separator`) led to: a real, or
+  /// one of the words nan, inf and infinity in any letter case and with an optional sign, ending
+  /// at a blank, a separator, a comment or the end of the data. A word needs a separator before
+  /// it: glued to a number it is refused. False (with the fail flag) when the column holds
+  /// neither; what was taken stays consumed, as with `extract_double`.
+  bool extract_column(double& value, char separator) {
+    return extract_real_quickly(value) || extract_column_slowly(value, separator);
+  }
+  /// The first column of a data line: `read_double`, also taking the words of `extract_column`.
+  double read_column() {
+    skip_whitespace();
+    double value = 0;
+    if (!eof_ && extract_real_quickly(value)) return value;
+    return read_number<double>(false, true);
+  }
+  /// After a failed `extract_column`: the word that stood in the column, consumed. It runs to a
+  /// blank, a comma or a semicolon (a lone comma or semicolon when the column is empty), at most
+  /// `column_word_keep` characters of it kept, "..." marking a cut; empty at the end of the data.
+  std::string failed_column_word();
+
+  /// Characters of a failed column's word that a report shows.
+  static constexpr std::size_t column_word_keep = 60;
+
   /// The rest of the line as it stands (at most `keep` characters are kept, one carriage return
   /// before the line end is dropped), then `end_line`.
   std::string read_rest_of_line(std::size_t keep);
@@ -157,6 +205,16 @@ class TextReader {
   void skip_whitespace_run();
   /// `at_line_end` once the end of the buffer is next.
   bool at_line_end_after_blanks();
+  /// `column_separator` once the end of the buffer is next; `blanks` tells whether blanks have
+  /// been consumed before it.
+  char column_separator_after_buffer(bool blanks);
+  /// `column_separator` at a comma or a semicolon: consumes it and the blanks after it.
+  char past_separator_char();
+  /// `extract_column` beyond the quick path.
+  bool extract_column_slowly(double& value, char separator);
+  /// The words nan, inf and infinity (see `extract_column`); false, with nothing consumed, when
+  /// none stands at the reading position.
+  bool extract_real_word(double& value);
   /// `skip_line` beyond its quick case.
   void skip_rest_of_line();
   /// Makes more characters available at pos_; false (and the end flag) at the end of the data.
@@ -175,8 +233,10 @@ class TextReader {
   /// The failing word for an "instead of ... number" report.
   std::string offending_word();
   [[noreturn]] void report_not_number(const char* kind);
+  /// Reads a number, passing over comment lines; `words` also takes the words of
+  /// `extract_column`.
   template <typename T>
-  T read_number(bool integer);
+  T read_number(bool integer, bool words = false);
 
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;

@@ -319,7 +319,8 @@ TEST_F(Fault, DamagedDataEndsWithOneMessage) {
        {},
        false,
        "ERROR on line 3: found string \"1e400\" instead of real number\n"},
-      {"1e400 in a later column", "n\nn\n0 0 1e400\n", {}, false, "Wrong line on line 3\n"},
+      {"1e400 in a later column", "n\nn\n0 0 1e400\n", {}, false,
+       "  column 3: found \"1e400\" where a number was expected\n"},
       {"a formula nested 60 000 deep",
        small_data,
        {"-Z", std::string(60000, '(') + "z" + std::string(60000, ')')},
@@ -338,9 +339,10 @@ TEST_F(Fault, DamagedDataEndsWithOneMessage) {
 
 TEST_F(Fault, RandomBytesAreRefusedWithOneReport) {
   // Bytes from a fixed generator after the two note lines: whatever they hold, the run ends
-  // with exit code 1 and one of the reader's reports as the last line.
-  const char* reports[] = {"ERROR on line ", "There is an ERROR on line ", "Wrong line on line ",
-                           "not enough columns [ line "};
+  // with exit code 1 and one of the reader's reports as the last line (the reports on a bad line
+  // end with a line that says what was wrong).
+  const char* reports[] = {"ERROR on line ", "There is an ERROR on line ", "  column ",
+                           "  the line has "};
   unsigned state = 12345;
   for (int round = 0; round < 5; ++round) {
     std::string data = "n\nn\n";
@@ -362,7 +364,7 @@ struct ExtremeCase {
   const char* name;
   std::string data;
   std::vector<std::string> options;
-  std::string quadrangle;  // the map's one quadrangle, with its gray
+  std::string quadrangle;  // the map's one quadrangle, with its gray; empty: none is drawn
 };
 
 TEST_F(Fault, ExtremeNumbersGiveASoundMap) {
@@ -374,8 +376,9 @@ TEST_F(Fault, ExtremeNumbersGiveASoundMap) {
        "n\nn\n0 0 1e-400\n1 0 1e-400\n\n0 1 1e-400\n1 1 1e-400\n",
        {},
        "0 g "s + small_quadrangle},
-      // A z that is not a number paints as one below the range; an infinite one as one above it.
-      {"z = sqrt(-1)", small_data, {"-Z", "sqrt(-1)"}, "0 g "s + small_quadrangle},
+      // A z that is not a number is missing: the quadrangle is not drawn. An infinite one paints
+      // as one above the range.
+      {"z = sqrt(-1)", small_data, {"-Z", "sqrt(-1)"}, ""},
       {"z = log(0)*0", small_data, {"-Z", "log(0)*0"}, "0 g "s + small_quadrangle},
       {"z = exp(1000)", small_data, {"-Z", "exp(1000)"}, "1 g "s + small_quadrangle},
       {"z = 1e400", small_data, {"-Z", "1e400"}, "1 g "s + small_quadrangle},
@@ -386,7 +389,8 @@ TEST_F(Fault, ExtremeNumbersGiveASoundMap) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto result = run_quorix(folder, args);
     EXPECT_EQ(result.exit_code, 0) << c.name << ": " << result.err;
-    EXPECT_NE(read("out.ps").find("%quorix_map_begin\n" + c.quadrangle + "\n%quorix_map_end\n"),
+    const std::string map = c.quadrangle.empty() ? "" : c.quadrangle + "\n";
+    EXPECT_NE(read("out.ps").find("%quorix_map_begin\n" + map + "%quorix_map_end\n"),
               std::string::npos)
         << c.name;
   }

@@ -136,9 +136,12 @@ struct BadLineCase {
 void PrintTo(const BadLineCase& c, std::ostream* out) { *out << c.text; }
 
 const BadLineCase bad_line_cases[] = {
-    {"1 2\n", nullptr, ConsoleStream::err, "not enough columns [ line 1 ]\n"},
-    {"\n\n1 2 abc\n", nullptr, ConsoleStream::err, "Wrong line on line 3\n"},
-    {"1 2 1e999\n", nullptr, ConsoleStream::err, "Wrong line on line 1\n"},
+    {"1 2\n", nullptr, ConsoleStream::err,
+     "not enough columns [ line 1 ]\n  the line has 2 columns where 3 are needed\n"},
+    {"\n\n1 2 abc\n", nullptr, ConsoleStream::err,
+     "Wrong line on line 3\n  column 3: found \"abc\" where a number was expected\n"},
+    {"1 2 1e999\n", nullptr, ConsoleStream::err,
+     "Wrong line on line 1\n  column 3: found \"1e999\" where a number was expected\n"},
     {"one 2 3\n", nullptr, ConsoleStream::err,
      "ERROR on line 1: found string \"one\" instead of real number\n"},
     {"% only a comment\n", nullptr, ConsoleStream::err, "There is an ERROR on line 2 !\n"},

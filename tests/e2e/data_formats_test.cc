@@ -1,0 +1,203 @@
+// End to end: data as people have them (commas, semicolons, nan), the hints on the error stream
+// and the report that says what is wrong with a data line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "test_util.h"
+
+namespace quorix {
+namespace {
+
+using test::run_quorix;
+
+// Two note lines and two scans of three points over the default ranges, columns separated by
+// `separator`; `z` gives the six z values.
+std::string data(const std::string& separator = " ",
+                 const std::vector<std::string>& z = {"1", "2", "3", "4", "5", "6"},
+                 const std::string& notes = "note one\nnote two\n") {
+  const char* xy[] = {"0", "0", "5", "0", "10", "0", "0", "10", "5", "10", "10", "10"};
+  std::string text = notes;
+  for (int i = 0; i < 6; ++i) {
+    if (i == 3) text += '\n';
+    text += std::string(xy[2 * i]) + separator + xy[2 * i + 1] + separator + z[i] + '\n';
+  }
+  return text;
+}
+
+// How often `piece` occurs in `text`.
+int count(std::string_view text, std::string_view piece) {
+  int found = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++found;
+  return found;
+}
+
+// The error stream without the elapsed time, which differs from run to run.
+std::string without_elapsed_time(const std::string& err) {
+  const std::size_t at = err.find("Elapsed time: ");
+  if (at == std::string::npos) return err;
+  return err.substr(0, at) + err.substr(err.find('\n', at) + 1);
+}
+
+// Whether `text` holds `line` as a whole line.
+bool has_line(const std::string& text, const std::string& line) {
+  return text.starts_with(line + '\n') || text.find('\n' + line + '\n') != std::string::npos;
+}
+
+class DataFormats : public testing::Test {
+ protected:
+  void SetUp() override { folder = test::make_temp_folder(); }
+  // Writes `text` as the data file "data" in a fresh folder and draws it into out.ps with the
+  // extra options; the run's document is left in `document`.
+  test::RunResult draw(const std::string& text, const std::vector<std::string>& options = {},
+                       const std::string& setup = "") {
+    const std::string where = test::make_temp_folder();
+    test::write_file(where + "/data", text);
+    std::vector<std::string> args;
+    if (!setup.empty()) {
+      test::write_file(where + "/setup.qrx", setup);
+      args.push_back("setup.qrx");
+    }
+    args.insert(args.end(), {"-i", "data", "-o", "out.ps"});
+    args.insert(args.end(), options.begin(), options.end());
+    const test::RunResult result = run_quorix(where, args);
+    document = test::read_file(where + "/out.ps");
+    return result;
+  }
+  std::string folder;
+  std::string document;
+};
+
+TEST_F(DataFormats, CommaAndSemicolonColumnsGiveTheMapOfBlankColumns) {
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{}, {"-S"}, {"-R", "0.5"}, {"-a", "xyz"}}) {
+    const test::RunResult blanks = draw(data(" "), options);
+    ASSERT_EQ(blanks.exit_code, 0) << blanks.err;
+    const std::string blank_document = document;
+    for (const char* separator : {",", ";", ", ", " ; "}) {
+      const test::RunResult separated = draw(data(separator), options);
+      EXPECT_EQ(separated.exit_code, 0) << separated.err;
+      EXPECT_EQ(without_elapsed_time(separated.err), without_elapsed_time(blanks.err)) << separator;
+      EXPECT_EQ(document, blank_document) << separator;
+    }
+  }
+}
+
+TEST_F(DataFormats, AMissingValueLeavesItsQuadranglesOutAndTheRunGoesOn) {
+  const test::RunResult all = draw(data());
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(count(document, " h\n"), 2);
+  // The point in the middle of the first scan is a corner of both quadrangles; the last point of
+  // the second scan of one.
+  for (const char* word : {"nan", "NaN", "NAN"}) {
+    const test::RunResult middle = draw(data(",", {"1", word, "3", "4", "5", "6"}));
+    EXPECT_EQ(middle.exit_code, 0) << middle.err;
+    EXPECT_EQ(count(document, " h\n"), 0) << word;
+    const test::RunResult corner = draw(data(" ", {"1", "2", "3", "4", "5", word}));
+    EXPECT_EQ(corner.exit_code, 0) << corner.err;
+    EXPECT_EQ(count(document, " h\n"), 1) << word;
+    EXPECT_EQ(without_elapsed_time(corner.err), without_elapsed_time(all.err));
+  }
+  // A z formula without a number is missing too; inf is a number beyond every range.
+  EXPECT_EQ(draw(data(), {"-Z", "sqrt(z-1.5)"}).exit_code, 0);
+  EXPECT_EQ(count(document, " h\n"), 1);
+  EXPECT_EQ(draw(data(" ", {"inf", "2", "3", "4", "5", "6"})).exit_code, 0);
+  EXPECT_EQ(count(document, " h\n"), 2);
+}
+
+TEST_F(DataFormats, NoteLinesThatLookLikeDataGetAHint) {
+  const std::string hint =
+      "hint: lines 1 and 2 look like data but are shown as notes; -N n -r 1 1 1 reads them as "
+      "data";
+  const std::string numbers = "0 0 7\n5 0 7\n";
+  const test::RunResult numeric = draw(data(" ", {"1", "2", "3", "4", "5", "6"}, numbers));
+  EXPECT_EQ(numeric.exit_code, 0) << numeric.err;
+  EXPECT_TRUE(has_line(numeric.err, "Reading file data and writing gray file out.ps\n" + hint))
+      << numeric.err;
+  EXPECT_EQ(count(numeric.err, "hint:"), 1);
+  EXPECT_EQ(document.find("hint"), std::string::npos);
+  // Comma lines and missing values look like data as well.
+  EXPECT_TRUE(has_line(draw(data(",", {"1", "2", "3", "4", "5", "6"}, "0,0,nan\n5,0,7\n")).err,
+                       hint));
+
+  // Text notes, or no notes shown, give none.
+  EXPECT_EQ(count(draw(data()).err, "hint:"), 0);
+  EXPECT_EQ(count(draw(data(" ", {"1", "2", "3", "4", "5", "6"}, numbers), {"-N", "n"}).err,
+                  "hint:"),
+            0);
+  // And what the hint says does what it says: the two lines become points of the first scan.
+  const test::RunResult as_data =
+      draw(data(" ", {"1", "2", "3", "4", "5", "6"}, numbers), {"-N", "n", "-r", "1", "1", "1"});
+  EXPECT_EQ(count(as_data.err, "hint:"), 0);
+  EXPECT_NE(as_data.err.find("max. nb of pts in one scan 5\n"), std::string::npos) << as_data.err;
+}
+
+TEST_F(DataFormats, PointsOutsideTheRangesGetAHint) {
+  // One point beyond the x range, two z values beyond the z range.
+  const test::RunResult outside = draw(data(" ", {"1", "2", "30", "4", "5", "-3"}), {"-x", "0", "9"});
+  ASSERT_EQ(outside.exit_code, 0) << outside.err;
+  EXPECT_TRUE(has_line(outside.err,
+                       "Data file has 10 lines and 2 scans, max. nb of pts in one scan 3\n"
+                       "hint: 2 of 6 points lie outside the x/y ranges, 2 z values outside the z "
+                       "range; -a xyz fits the ranges to the data"))
+      << outside.err;
+  EXPECT_EQ(count(outside.err, "hint:"), 1);
+  EXPECT_EQ(document.find("hint"), std::string::npos);
+
+  const test::RunResult z_only = draw(data(" ", {"1", "2", "30", "4", "5", "6"}));
+  EXPECT_TRUE(has_line(z_only.err, "hint: 1 of 6 z values lies outside the z range; -a xyz fits "
+                                   "the ranges to the data"))
+      << z_only.err;
+
+  // Inside, or fitted to the data: none.
+  EXPECT_EQ(count(draw(data()).err, "hint:"), 0);
+  EXPECT_EQ(count(draw(data(" ", {"1", "2", "30", "4", "5", "-3"}), {"-x", "0", "9", "-a", "xyz"})
+                      .err,
+                  "hint:"),
+            0);
+  // A missing value lies nowhere.
+  EXPECT_EQ(count(draw(data(" ", {"1", "nan", "3", "4", "5", "6"})).err, "hint:"), 0);
+}
+
+TEST_F(DataFormats, AMisspeltSetupKeyGetsAHint) {
+  const std::string setup = "quorix_version: 1\ntitel: Map\nFoo: 12\nrangeZ: 0 10\nEND\n";
+  const test::RunResult result = draw(data(), {}, setup);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("Unknown label: TITEL:\nhint: did you mean `title:`?\n"
+                            "Unknown label: MAP\nUnknown label: FOO:\nUnknown label: 12\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(count(result.err, "hint:"), 1);
+  EXPECT_EQ(count(draw(data(), {}, "quorix_version: 1\nFoo: 12\nEND\n").err, "hint:"), 0);
+}
+
+struct WrongLineCase {
+  const char* what;
+  const char* line;
+  const char* report;
+};
+
+TEST_F(DataFormats, AWrongLineIsReportedWithWhatWasWrong) {
+  const WrongLineCase cases[] = {
+      {"a word", "5,x1,1\n",
+       "Wrong line on line 7\n  column 2: found \"x1\" where a number was expected\n"},
+      {"a short line", "5 1\n",
+       "not enough columns [ line 7 ]\n  the line has 2 columns where 3 are needed\n"},
+      {"decimal commas", "5,5;1,5;1\n",
+       "Wrong line on line 7\n  column 3 follows \";\", column 2 followed \",\"; one separator "
+       "per line (decimal commas are not read)\n"},
+  };
+  for (const WrongLineCase& c : cases) {
+    std::string text = data();
+    text.insert(text.find("\n\n") + 2, c.line);  // the first line of the second scan
+    const test::RunResult result = draw(text);
+    EXPECT_EQ(result.exit_code, 1) << c.what;
+    EXPECT_TRUE(result.err.ends_with(c.report)) << c.what << ": " << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace quorix
