@@ -9,7 +9,6 @@
 #include <limits>
 #include <ostream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -380,9 +379,11 @@ std::vector<std::string> words_of(const std::string& text) {
   return words;
 }
 
+// "-?[0-9]+"
 bool is_integer(const std::string& word) {
-  static const std::regex integer("-?[0-9]+");
-  return std::regex_match(word, integer);
+  const std::size_t digits_from = !word.empty() && word[0] == '-' ? 1 : 0;
+  return word.size() > digits_from &&
+         word.find_first_not_of("0123456789", digits_from) == std::string::npos;
 }
 
 // Takes a leading "v g" off `words` into `gray`.
