@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,17 @@ InProcessRun run_in_process(const Config& config, const std::string& data);
 /// Runs the command line `args` (element 0 the program's name) in the process, with the
 /// document going into a string; the data file named must exist.
 InProcessRun run_arguments_in_process(const std::vector<std::string>& args);
+
+/// Whether `failure` is the report `message` on the error stream with exit code 1.
+inline testing::AssertionResult is_report(const Failure& failure, std::string_view message) {
+  if (failure.message == message && failure.stream == ConsoleStream::err &&
+      failure.exit_code == 1)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "got \"" << failure.message << "\" on "
+         << (failure.stream == ConsoleStream::out ? "standard output" : "the error stream")
+         << " with exit code " << failure.exit_code;
+}
 
 /// The failure that `body` throws; a test failure when it throws none.
 template <typename Body>

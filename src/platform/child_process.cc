@@ -16,19 +16,12 @@
 extern char** environ;
 
 namespace quorix::platform {
-namespace {
-
-// One descriptor of the child: `child_fd` becomes a copy of `our_fd`.
-struct Redirection {
-  int our_fd;
-  int child_fd;
-};
 
 // Starts argv (searched on PATH) with the redirections applied in order; other descriptors of
 // ours are close-on-exec and do not reach it. The child gets the default reaction to a broken pipe
 // even though we ignore it.
-StartProblem spawn(const std::vector<std::string>& argv, const std::vector<Redirection>& fds,
-                   int& pid) {
+StartProblem spawn_process(const std::vector<std::string>& argv,
+                           const std::vector<Redirection>& fds, int& pid) {
   pid = -1;
   if (argv.empty()) return StartProblem::other;
   posix_spawn_file_actions_t actions;
@@ -58,7 +51,7 @@ StartProblem spawn(const std::vector<std::string>& argv, const std::vector<Redir
   return StartProblem::none;
 }
 
-bool wait_for(int pid) {
+bool wait_for_success(int pid) {
   int status = 0;
   pid_t waited;
   do {
@@ -66,8 +59,6 @@ bool wait_for(int pid) {
   } while (waited < 0 && errno == EINTR);
   return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-}  // namespace
 
 FilterStart start_filter(const std::vector<std::string>& argv, int output_fd) {
   FilterStart result;
@@ -77,7 +68,7 @@ FilterStart start_filter(const std::vector<std::string>& argv, int output_fd) {
     return result;
   }
   int pid = -1;
-  result.problem = spawn(argv, {{ends[0], 0}, {output_fd, 1}}, pid);
+  result.problem = spawn_process(argv, {{ends[0], 0}, {output_fd, 1}}, pid);
   close(ends[0]);
   if (result.problem != StartProblem::none) {
     close(ends[1]);
@@ -98,7 +89,7 @@ FinishedProgram run_collecting_errors(const std::vector<std::string>& argv, int 
     return result;
   }
   int pid = -1;
-  result.problem = spawn(argv, {{input_fd, 0}, {nowhere, 1}, {ends[1], 2}}, pid);
+  result.problem = spawn_process(argv, {{input_fd, 0}, {nowhere, 1}, {ends[1], 2}}, pid);
   close(nowhere);
   close(ends[1]);
   if (result.problem == StartProblem::none) {
@@ -108,7 +99,7 @@ FinishedProgram run_collecting_errors(const std::vector<std::string>& argv, int 
       const std::size_t room = error_limit - result.errors.size();
       result.errors.append(buffer, std::min(room, static_cast<std::size_t>(count)));
     }
-    result.succeeded = wait_for(pid);
+    result.succeeded = wait_for_success(pid);
   }
   close(ends[0]);
   return result;

@@ -18,6 +18,21 @@ enum class StartProblem {
 };
 
 /// A program started to read what we write, or why it did not start.
+/// One descriptor of a child: `child_fd` becomes a copy of `our_fd`.
+struct Redirection {
+  int our_fd;
+  int child_fd;
+};
+
+/// Starts argv (searched on PATH, never through a shell) with the redirections applied in order;
+/// our other descriptors are close-on-exec and do not reach it. The child gets the default
+/// reaction to a broken pipe even though we ignore it. `pid` is the child's, -1 on a problem.
+StartProblem spawn_process(const std::vector<std::string>& argv,
+                           const std::vector<Redirection>& fds, int& pid);
+
+/// Waits for the child `pid`; true when it exited with status 0.
+bool wait_for_success(int pid);
+
 struct FilterStart {
   Child child;  ///< pid -1 when it did not start.
   StartProblem problem = StartProblem::none;

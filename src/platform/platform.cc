@@ -1,6 +1,8 @@
 // POSIX implementation of the platform layer.
 #include "platform/platform.h"
 
+#include "platform/child_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -31,31 +33,12 @@ std::optional<Child> spawn_on_pipe(const std::vector<std::string>& argv, int chi
   const int child_end = child_fd == 0 ? ends[0] : ends[1];
   const int our_end = child_fd == 0 ? ends[1] : ends[0];
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, child_end, child_fd);
-  if (extra_stdout >= 0) posix_spawn_file_actions_adddup2(&actions, extra_stdout, 1);
-
-  // The child gets the default reaction to a broken pipe even though we ignore it ourselves.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
-  pid_t pid = -1;
-  const int status = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  std::vector<Redirection> fds{{child_end, child_fd}};
+  if (extra_stdout >= 0) fds.push_back({extra_stdout, 1});
+  int pid = -1;
+  const StartProblem problem = spawn_process(argv, fds, pid);
   close(child_end);
-  if (status != 0) {
+  if (problem != StartProblem::none) {
     close(our_end);
     return std::nullopt;
   }
@@ -80,13 +63,9 @@ bool finish_child(Child& child) {
   if (child.fd >= 0) close(child.fd);
   child.fd = -1;
   if (child.pid < 0) return true;
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(child.pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  const bool succeeded = wait_for_success(child.pid);
   child.pid = -1;
-  return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return succeeded;
 }
 
 int open_for_reading(const std::string& name) {

@@ -15,17 +15,8 @@ namespace quorix {
 namespace {
 
 using test::failure_of;
+using test::is_report;
 
-/// Whether `failure` is the report `message` on the error stream with exit code 1.
-testing::AssertionResult is_report(const Failure& failure, std::string_view message) {
-  if (failure.message == message && failure.stream == ConsoleStream::err &&
-      failure.exit_code == 1)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "got \"" << failure.message << "\" on "
-         << (failure.stream == ConsoleStream::out ? "standard output" : "the error stream")
-         << " with exit code " << failure.exit_code;
-}
 
 /// More blanks than the reader's buffer holds, so that a run of them crosses its end.
 const std::string blanks_beyond_the_buffer(300000, ' ');
