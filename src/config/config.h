@@ -145,6 +145,8 @@ struct Config {
   int legend_levels = 4;  ///< 0 none, n > 0 discrete boxes, n < 0 smooth box.
   RealPair legend_pos{1.03, 0.8};
   RealPair legend_size{0.05, 0.05};
+  bool colorbar = false;        ///< A continuous colour bar with ticks instead of the legend.
+  std::string colorbar_label;  ///< The bar's title; empty: none.
 
   // Ticks and grids.
   UserTicks ticks_x;

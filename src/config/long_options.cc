@@ -29,6 +29,9 @@ struct LongOption {
 
 // Sorted by name; each issue of the program's growth adds its rows here.
 constexpr LongOption long_options[] = {
+    {"colorbar", TakesValue::no, [](Config& c, std::string_view) { c.colorbar = true; }},
+    {"colorbar-label", TakesValue::yes,
+     [](Config& c, std::string_view value) { set_short_text(c.colorbar_label, value); }},
     {"dpi", TakesValue::yes,
      [](Config& c, std::string_view value) {
        const std::optional<int> dpi = parse_dpi(value);

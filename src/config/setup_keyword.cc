@@ -217,6 +217,15 @@ constexpr Key keys[] = {
     {"gray_box_levels:", read_gray_box_levels},
     {"gray_box_pos:", [](TextReader& r, Config& c) { c.legend_pos = read_real_pair(r); }},
     {"gray_box_size:", [](TextReader& r, Config& c) { c.legend_size = read_real_pair(r); }},
+    {"colorbar:", [](TextReader& r, Config& c) { c.colorbar = read_switch(r); }},
+    {"colorbar_label:",
+     [](TextReader& r, Config& c) {
+       // The blanks after the colon would shift the centred title along the bar.
+       const std::string text = r.read_rest_of_line(setup_line_keep);
+       const std::size_t start = text.find_first_not_of(" \t");
+       set_short_text(c.colorbar_label,
+                      start == std::string::npos ? std::string() : text.substr(start));
+     }},
     {"add_cmd_opts:",
      [](TextReader& r, Config&) {
        std::cerr << "WARNING: add_cmd_opts are not supported in new format.\n";

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/axes.h"
+#include "render/colorbar.h"
 #include "util/failure.h"
 #include "util/number_format.h"
 
@@ -101,6 +102,15 @@ Layout derive_layout(const Config& config) {
   layout.ticks_x = choose_ticks(config.range_x, config.ticks_x);
   layout.ticks_y = choose_ticks(config.range_y, config.ticks_y);
   layout.legend_levels = levels == 1 ? 2 : levels;  // two boxes, for the two ends of the range
+  if (config.colorbar) {
+    const BoundingBox ink =
+        place_colorbar(config, layout,
+                       choose_colorbar_ticks(config.range_z.from, config.range_z.to, config.log_z))
+            .ink;
+    BoundingBox& box = layout.bounding_box;
+    box = {std::min(box.x0, ink.x0), std::min(box.y0, ink.y0), std::max(box.x1, ink.x1),
+           std::max(box.y1, ink.y1)};
+  }
   return layout;
 }
 

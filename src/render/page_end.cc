@@ -2,6 +2,7 @@
 #include "render/page_end.h"
 
 #include "render/axes.h"
+#include "render/colorbar.h"
 #include "render/document_writer.h"
 #include "render/legend.h"
 
@@ -13,7 +14,10 @@ void write_map_end(DocumentWriter& out, const Config& config, const Layout& layo
       << "grestore\t% terminate clipping\n\n";
   write_grid_calls(out, config, GridTime::after_map);
   out << "TicsX\nTicsY\n";
-  write_gray_legend(out, config, layout, colors);
+  if (config.colorbar)
+    write_colorbar(out, config, layout, colors);
+  else
+    write_gray_legend(out, config, layout, colors);
 
   if (config.frame) {
     const long long left = layout.left, right = layout.right;
