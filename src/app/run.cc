@@ -10,9 +10,11 @@
 #include "app/hints.h"
 #include "app/progress.h"
 #include "config/option_scanner.h"
+#include "config/modern.h"
 #include "config/setup_file.h"
 #include "config/usage.h"
 #include "input/autoscale.h"
+#include "input/first_lines.h"
 #include "input/scan_reader.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -84,8 +86,12 @@ void Run::configure() {
   // Safe mode holds before the setup file is read: the setup file itself may be a command.
   const bool safe = std::find(args.begin() + 1, args.end(), "--safe") != args.end();
   if (setup_given_ && safe) refuse_command("setup file", args[1], names_input_command(args[1]));
+  // The present-day defaults come first, so that the setup file and every option override them.
+  if (std::find(args.begin() + 1, args.end(), "--modern") != args.end())
+    apply_modern_defaults(config_);
   if (setup_given_) extra_options = read_setup_file(args[1], config_);
   const int next_index = scan_options(config_, extra_options, setup_given_ ? 2 : 1);
+  settle_modern_defaults(config_);
   if (config_.safe) {
     if (config_.input_file)
       refuse_command("data source", *config_.input_file, names_input_command(*config_.input_file));
@@ -98,6 +104,14 @@ void Run::configure() {
   if (!config_.output_file && !test_sink_ && platform::is_terminal(1))
     fail("No output named and standard output is a terminal: name the document with -o FILE "
          "(-o- writes it to standard output)\n");
+  const std::string& data = *config_.input_file;
+  if (config_.notes_when_text && data != "-" && !names_input_command(data)) {
+    // A file can be looked at now and read again; the other sources are looked at in the
+    // map's own reader.
+    TextReader head;
+    head.open(data);
+    choose_first_lines(head);
+  }
   if (config_.autoscale.any()) {
     // The autoscale pass reads the whole data: an output that cannot be written is reported
     // before that.
@@ -108,8 +122,28 @@ void Run::configure() {
     config_.range_x = ranges.x;
     config_.range_y = ranges.y;
     config_.range_z = ranges.z;
+    choose_map_form(ranges.points);
   }
   require_no_leftover(config_.command_line, next_index);
+}
+
+// Two lines of text at the data's beginning are notes, one is a heading passed over, and data
+// from the first line on are all drawn.
+void Run::choose_first_lines(TextReader& reader) {
+  const FirstLines first =
+      quorix::choose_first_lines(reader.peek_text(first_lines_look_ahead),
+                                 config_.columns.columns_to_read);
+  config_.notes = first.notes;
+  config_.first_line = first.first_line;
+  config_.notes_when_text = false;
+}
+
+// A large map becomes an image, unless the form was chosen.
+void Run::choose_map_form(std::uint64_t points) {
+  if (!config_.image_when_large || config_.image_dpi || points <= image_point_threshold) return;
+  config_.image_dpi = default_image_dpi;
+  std::cerr << "The map has " << points << " points: it is drawn as an image of "
+            << default_image_dpi << " dpi (--vector draws it with vectors)\n";
 }
 
 // In safe mode a name that would run a command through the shell ends the run before anything
@@ -163,6 +197,7 @@ bool Run::execute() {
     reader_.open_text(std::move(*test_data_));
   else
     reader_.open(*config_.input_file);
+  if (config_.notes_when_text) choose_first_lines(reader_);
   open_document();
   write_prolog(out_, config_, *layout_);
   std::string note_lines[2];

@@ -1,6 +1,7 @@
 // One run of the program: configuration, the data, the document; and the program's entry.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ class Run {
 
  private:
   void configure();
+  void choose_first_lines(TextReader& reader);
+  void choose_map_form(std::uint64_t points);
   void refuse_output_over_inputs(const std::string* setup_file) const;
   void open_document();
   void draw_map_from(ScanReader& scans);

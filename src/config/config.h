@@ -115,6 +115,8 @@ struct Config {
   bool log_z = false;    ///< z values are used as decimal logarithms.
   AutoscaleFlags autoscale;
 
+  AutoscaleFlags ranges_given;   ///< The ranges an option or the setup file named.
+  bool autoscale_given = false;  ///< An option or the setup file chose the autoscaled axes.
   // Drawing.
   MapForm map_form = MapForm::grid;
   double rod_width = 0.5;  ///< Never 0; negative: one fixed line width for all rods.
@@ -122,6 +124,7 @@ struct Config {
   bool compact = false;   ///< Compact form of the grid map.
   std::optional<int> image_dpi;  ///< Present: the map is an image of this resolution.
   bool frame = true;      ///< Frame around the graph.
+  bool image_when_large = false;  ///< A map of many points becomes an image (see modern.h).
   bool negative = false;  ///< Negative image.
   bool black_background = false;
   ColorMode color_mode = ColorMode::gray;
@@ -143,6 +146,7 @@ struct Config {
 
   // Gray-scale legend.
   int legend_levels = 4;  ///< 0 none, n > 0 discrete boxes, n < 0 smooth box.
+  bool notes_when_text = false;  ///< Notes and first line follow the data's first lines.
   RealPair legend_pos{1.03, 0.8};
   RealPair legend_size{0.05, 0.05};
   bool colorbar = false;        ///< A continuous colour bar with ticks instead of the legend.
@@ -169,6 +173,8 @@ struct Config {
 
   /// The paper in force: the chosen one, or A4 landscape.
   PaperFormat page() const;
+  bool modern = false;  ///< The present-day defaults of modern.h hold.
+  bool paper_box = false;  ///< The document's bounding box is the whole paper.
 };
 
 }  // namespace quorix

@@ -56,6 +56,12 @@ constexpr LongOption long_options[] = {
               std::to_string(min_image_dpi) + " to " + std::to_string(max_image_dpi) + ", not " +
               std::string(value) + "\n");
      }},
+    {"modern", TakesValue::no,
+     [](Config& c, std::string_view) {
+       // The run sets these defaults before anything else is read (see modern.h); met here
+       // first, it would override what was read before it.
+       if (!c.modern) fail("Option --modern belongs on the command line\n");
+     }},
     {"palette", TakesValue::yes,
      [](Config& c, std::string_view value) {
        if (value.empty()) fail("Option --palette requires a palette name or a CPT file\n");
@@ -63,6 +69,11 @@ constexpr LongOption long_options[] = {
      }},
     {"safe", TakesValue::no, [](Config& c, std::string_view) { c.safe = true; }},
     {"seamless", TakesValue::no, [](Config& c, std::string_view) { c.seamless = true; }},
+    {"vector", TakesValue::no,
+     [](Config& c, std::string_view) {
+       c.image_dpi.reset();
+       c.image_when_large = false;
+     }},
     {"version", TakesValue::no,
      [](Config&, std::string_view) {
        throw Failure{std::string("quorix ") + QUORIX_VERSION + "\n", ConsoleStream::out, 0};

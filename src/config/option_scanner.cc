@@ -58,9 +58,18 @@ void input_file(OptionContext& c) { c.config.input_file = std::string(c.argument
 
 void output_file(OptionContext& c) { c.config.output_file = std::string(c.argument(0)); }
 
-void range_x(OptionContext& c) { parse_range(c.argument(0), c.argument(1), c.config.range_x); }
-void range_y(OptionContext& c) { parse_range(c.argument(0), c.argument(1), c.config.range_y); }
-void range_z(OptionContext& c) { parse_range(c.argument(0), c.argument(1), c.config.range_z); }
+void range_x(OptionContext& c) {
+  parse_range(c.argument(0), c.argument(1), c.config.range_x);
+  c.config.ranges_given.x = true;
+}
+void range_y(OptionContext& c) {
+  parse_range(c.argument(0), c.argument(1), c.config.range_y);
+  c.config.ranges_given.y = true;
+}
+void range_z(OptionContext& c) {
+  parse_range(c.argument(0), c.argument(1), c.config.range_z);
+  c.config.ranges_given.z = true;
+}
 
 void column_x(OptionContext& c) { set_column_source(c.config.columns, std::string(c.argument(0)), 1); }
 void column_y(OptionContext& c) { set_column_source(c.config.columns, std::string(c.argument(0)), 2); }
@@ -89,6 +98,7 @@ void graph_shift(OptionContext& c) {
 
 void line_selection(OptionContext& c) {
   c.config.first_line = parse_integer(c.argument(0));
+  c.config.notes_when_text = false;
   c.config.first_scan = parse_integer(c.argument(1));
   c.config.take_nth_point = parse_integer(c.argument(2));
   normalise_take_nth(c.config);
@@ -106,6 +116,7 @@ void title(OptionContext& c) { set_short_text(c.config.title, c.argument(0)); }
 
 void notes(OptionContext& c) {
   const std::string_view choice = c.argument(0);
+  c.config.notes_when_text = false;
   if (!choice.empty() && (choice[0] == 'y' || choice[0] == 'Y')) {
     c.config.notes = true;
     c.config.notes_at = parse_note_position(c.list, c.scanner.next_index);
@@ -116,6 +127,7 @@ void notes(OptionContext& c) {
 
 void autoscale(OptionContext& c) {
   c.config.autoscale = parse_autoscale(c.argument(0));
+  c.config.autoscale_given = true;
 }
 
 void paper(OptionContext& c) {

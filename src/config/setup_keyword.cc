@@ -163,19 +163,39 @@ constexpr Key keys[] = {
          r.report_required("image: a whole number of dots per inch from " +
                            std::to_string(min_image_dpi) + " to " + std::to_string(max_image_dpi));
      }},
-    {"from_line:", [](TextReader& r, Config& c) { c.first_line = static_cast<int>(r.read_long()); }},
+    {"from_line:",
+     [](TextReader& r, Config& c) {
+       c.first_line = static_cast<int>(r.read_long());
+       c.notes_when_text = false;
+     }},
     {"from_scan:", [](TextReader& r, Config& c) { c.first_scan = static_cast<int>(r.read_long()); }},
     {"take_n-th_point:",
      [](TextReader& r, Config& c) {
        c.take_nth_point = r.read_int();
        normalise_take_nth(c);
      }},
-    {"plot_2line_note:", [](TextReader& r, Config& c) { c.notes = read_switch(r); }},
+    {"plot_2line_note:",
+     [](TextReader& r, Config& c) {
+       c.notes = read_switch(r);
+       c.notes_when_text = false;
+     }},
     {"plot_2line_note_at:", [](TextReader& r, Config& c) { c.notes_at = read_real_pair(r); }},
     {"columns:", [](TextReader& r, Config& c) { read_column_spec(r, c.columns); }},
-    {"rangeX:", [](TextReader& r, Config& c) { c.range_x = read_range(r); }},
-    {"rangeY:", [](TextReader& r, Config& c) { c.range_y = read_range(r); }},
-    {"rangeZ:", [](TextReader& r, Config& c) { c.range_z = read_range(r); }},
+    {"rangeX:",
+     [](TextReader& r, Config& c) {
+       c.range_x = read_range(r);
+       c.ranges_given.x = true;
+     }},
+    {"rangeY:",
+     [](TextReader& r, Config& c) {
+       c.range_y = read_range(r);
+       c.ranges_given.y = true;
+     }},
+    {"rangeZ:",
+     [](TextReader& r, Config& c) {
+       c.range_z = read_range(r);
+       c.ranges_given.z = true;
+     }},
     {"logZ:", [](TextReader& r, Config& c) { c.log_z = read_switch(r); }},
     {"title:",
      [](TextReader& r, Config& c) { set_short_text(c.title, r.read_rest_of_line(setup_line_keep)); }},
@@ -249,6 +269,7 @@ constexpr Key keys[] = {
        std::string word = read_setup_word(r);
        to_upper_ascii(word);
        c.map_form = word == "TR" ? MapForm::rods : MapForm::grid;
+       c.autoscale_given = true;
      }},
     {"algorithm_TR_width:",
      [](TextReader& r, Config& c) {

@@ -112,6 +112,9 @@ ArgumentList read_positional_setup(TextReader& reader, Config& config,
   config.range_x = read_range_line(reader);
   config.range_y = read_range_line(reader);
   config.range_z = read_range_line(reader);
+  // A positional setup file names every setting.
+  config.ranges_given = {true, true, true};
+  config.notes_when_text = false;
   config.log_z = reader.read_int() != 0;
   reader.end_line();
 

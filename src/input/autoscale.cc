@@ -101,6 +101,7 @@ DataRanges run_autoscale(const Config& config, FormulaRandom& random) {
   points.restart_thinning();
 
   Extremes x, y, z;
+  std::uint64_t count = 0;
   while (!reader.at_file_end()) {
     double px = 0, py = 0, pz = 0;
     const PointResult result = points.read(reader, px, py, pz, false);
@@ -110,11 +111,12 @@ DataRanges run_autoscale(const Config& config, FormulaRandom& random) {
     if (flags.x) x.add(px);
     if (flags.y) y.add(py);
     if (flags.z) z.add(pz);
+    ++count;
     if (reader.fail()) break;
   }
   reader.close();
 
-  DataRanges ranges{config.range_x, config.range_y, config.range_z};
+  DataRanges ranges{config.range_x, config.range_y, config.range_z, count};
   std::cerr << "** Results of autoscaling (min and max): **\n";
   if (flags.x) {
     x.settle();

@@ -1,6 +1,8 @@
 // Finding the x, y and z ranges from the data in a pass of its own.
 #pragma once
 
+#include <cstdint>
+
 #include "config/config.h"
 #include "formula/function_table.h"
 
@@ -11,6 +13,7 @@ struct DataRanges {
   Range x;
   Range y;
   Range z;
+  std::uint64_t points = 0;  ///< How many points the pass read.
 };
 
 /// Reads the whole data file once with the map's column sources and returns the ranges: those

@@ -57,6 +57,8 @@ Layout derive_layout(const Config& config) {
   layout.bounding_box.y0 = layout.graph_bottom - size.y * 0.13 * height;
   layout.bounding_box.x1 = size.x * 1.1 * width + layout.graph_left;
   layout.bounding_box.y1 = layout.graph_bottom + size.y * 1.1 * height;
+  // The estimate above may cut off labels or the legend; the paper holds everything drawn.
+  if (config.paper_box) layout.bounding_box = {0, 0, width, height};
 
   // Equal ends (or ends that are not finite numbers) would make the scale infinite; ends too far
   // apart for their difference, or too close for the page, a scale of 0 or infinity.

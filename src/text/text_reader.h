@@ -197,6 +197,13 @@ class TextReader {
   /// taken stay unread. At the end of the data nothing is read and the reader fails.
   std::string read_line_start(std::size_t keep);
 
+  /// The text ahead, at least `count` characters of it when the data hold that many (and the
+  /// buffer can), without reading it: what follows reads it as if nothing had looked.
+  std::string_view peek_text(std::size_t count) {
+    const std::size_t available = ensure(count);
+    return {buffer_.get() + pos_, available};
+  }
+
   /// Words longer than this are cut when stored.
   static constexpr std::size_t default_word_keep = 65536;
 

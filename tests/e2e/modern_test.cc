@@ -1,0 +1,180 @@
+// --modern: the present-day defaults in one option, each still overridden by an explicit one;
+// the data's first lines shown as notes only when they are not data; a large map drawn as an
+// image.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace quorix {
+namespace {
+
+// 6 scans of 5 points; the first point alone has x = -5, so the autoscale report shows whether
+// the first data line was read.
+std::string grid(const std::string& head) {
+  std::string text = head;
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 5; ++i)
+      text += std::to_string(i == 0 && j == 0 ? -5 : i) + ' ' + std::to_string(j) + ' ' +
+              std::to_string(i * j) + '\n';
+    text += '\n';
+  }
+  return text;
+}
+
+// `count` points in scans of 1000 (the last one shorter).
+std::string many_points(int count) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(count) * 12);
+  for (int n = 0; n < count; ++n) {
+    if (n > 0 && n % 1000 == 0) text += '\n';
+    text += std::to_string(n % 1000) + ' ' + std::to_string(n / 1000) + ' ' +
+            std::to_string(n % 7) + '\n';
+  }
+  return text;
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class ModernDocument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = test::make_temp_folder();
+    test::write_file(folder + "/raw.dat", grid(""));
+    test::write_file(folder + "/noted.dat", grid("Run 12\nsample B\n"));
+    test::write_file(folder + "/heading.dat", grid("x y z\n"));
+  }
+
+  // Draws with --modern and the extra arguments into m.ps.
+  test::RunResult draw(const std::string& data, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--modern", "-i", data, "-o", "m.ps"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return test::run_quorix(folder, args);
+  }
+
+  std::string document() const { return test::read_file(folder + "/m.ps"); }
+
+  std::string folder;
+};
+
+TEST_F(ModernDocument, FirstLinesAreNotesOnlyWhenTheyAreText) {
+  struct Case {
+    const char* data;
+    bool notes;
+    const char* absent;  // a line that must not appear in the document
+  };
+  for (const Case& c : {Case{"raw.dat", false, "-5 0 0"}, Case{"noted.dat", true, "x y z"},
+                        Case{"heading.dat", false, "x y z"}}) {
+    SCOPED_TRACE(c.data);
+    const auto result = draw(c.data);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    // Autoscaled, with the first data line among the points.
+    EXPECT_TRUE(has(result.err, "Column 1:\t-5\t0 ..\t3\t4\n")) << result.err;
+    EXPECT_TRUE(has(result.err, "Column 3:\t0\t1 ..\t16\t20\n")) << result.err;
+    const std::string doc = document();
+    EXPECT_EQ(has(doc, "%notes"), c.notes);
+    EXPECT_EQ(has(doc, "(Run 12sample B)"), c.notes);
+    EXPECT_FALSE(has(doc, c.absent));
+    // The whole paper is the bounding box; the palette is viridis, the cells seam-free.
+    EXPECT_TRUE(has(doc, "\n%%BoundingBox: 0 0 596 847\n"));
+    EXPECT_TRUE(has(doc, "fde725"));
+    EXPECT_TRUE(has(doc, "%%EndComments"));
+  }
+}
+
+TEST_F(ModernDocument, ExplicitOptionsOverrideTheDefaults) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::vector<std::string> err_has;
+    std::vector<std::string> err_lacks;
+    std::vector<std::string> doc_has;
+    std::vector<std::string> doc_lacks;
+  };
+  const std::vector<Case> cases = {
+      // A named range is not autoscaled; the others still are.
+      {{"-x", "0", "4"}, {"Column 2:", "Column 3:"}, {"Column 1:"}, {}, {}},
+      // Named autoscaled axes decide, whatever ranges are named.
+      {{"-a", "z", "-x", "0", "4"}, {"Column 3:"}, {"Column 1:", "Column 2:"}, {}, {}},
+      {{"-x", "0", "4", "-y", "0", "5", "-z", "0", "20"}, {}, {"Autoscale"}, {}, {}},
+      // Notes asked for are shown, from the first two lines, whatever they hold.
+      {{"-N", "y", "0", "-0.1"}, {"Column 1:\t0\t1 .."}, {}, {"%notes"}, {}},
+      {{"-r", "3", "1", "1"}, {"Column 1:\t0\t1 .."}, {}, {}, {}},
+      {{"--palette", "magma"}, {}, {}, {"fcfdbf"}, {"fde725"}},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const auto& word : c.extra) name += word + ' ';
+    SCOPED_TRACE(name);
+    const auto result = draw("raw.dat", c.extra);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (const auto& part : c.err_has) EXPECT_TRUE(has(result.err, part)) << part << result.err;
+    for (const auto& part : c.err_lacks) EXPECT_FALSE(has(result.err, part)) << part << result.err;
+    const std::string doc = document();
+    for (const auto& part : c.doc_has) EXPECT_TRUE(has(doc, part)) << part;
+    for (const auto& part : c.doc_lacks) EXPECT_FALSE(has(doc, part)) << part;
+  }
+}
+
+TEST_F(ModernDocument, WithoutItTheDocumentIsAsBefore) {
+  const auto result = test::run_quorix(folder, {"-i", "raw.dat", "-o", "m.ps", "-N", "n"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(has(result.err, "Autoscale"));
+  EXPECT_FALSE(has(document(), "%%BoundingBox: 0 0 596 847"));
+}
+
+TEST_F(ModernDocument, BelongsOnTheCommandLine) {
+  // A positional setup file's option words are read after its values: --modern there would
+  // override them.
+  std::string setup = test::read_file(test::source_dir() + "/examples/demo_positional.qrx");
+  const std::size_t end = setup.rfind("END");
+  ASSERT_NE(end, std::string::npos);
+  setup.insert(end, "--modern\n");
+  test::write_file(folder + "/setup.qrx", setup);
+  const auto result = test::run_quorix(folder, {"setup.qrx", "-i", "raw.dat", "-o", "m.ps"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(has(result.err, "Option --modern belongs on the command line\n")) << result.err;
+  EXPECT_FALSE(test::file_exists(folder + "/m.ps"));
+}
+
+TEST_F(ModernDocument, ALargeMapBecomesAnImageUnlessTheFormIsChosen) {
+  test::write_file(folder + "/large.dat", many_points(250001));
+  test::write_file(folder + "/limit.dat", many_points(250000));
+  const std::string report = "The map has 250001 points: it is drawn as an image of 300 dpi";
+  struct Case {
+    const char* data;
+    std::vector<std::string> extra;
+    bool image;
+  };
+  for (const Case& c : {Case{"large.dat", {}, true}, Case{"large.dat", {"--vector"}, false},
+                        Case{"large.dat", {"--image=100"}, true},
+                        Case{"limit.dat", {}, false}}) {
+    SCOPED_TRACE(std::string(c.data) + (c.extra.empty() ? "" : " " + c.extra[0]));
+    const auto result = draw(c.data, c.extra);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(has(result.err, report), c.image && c.extra.empty()) << result.err;
+    EXPECT_EQ(has(document(), "/ImageType"), c.image);
+  }
+}
+
+TEST_F(ModernDocument, GhostscriptDrawsItWithoutError) {
+  if (std::system("gs --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  ASSERT_EQ(draw("noted.dat", {"-T", "A {/Symbol a} map", "-L", "x (mm)", "y (mm)"}).exit_code, 0);
+  const std::string command = "cd " + test::shell_quote(folder) +
+                              " && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage m.ps 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  EXPECT_EQ(pclose(pipe), 0) << output;
+  EXPECT_EQ(output, "");
+}
+
+}  // namespace
+}  // namespace quorix
