@@ -157,7 +157,13 @@ TEST_F(ModernDocument, ALargeMapBecomesAnImageUnlessTheFormIsChosen) {
     const auto result = draw(c.data, c.extra);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(has(result.err, report), c.image && c.extra.empty()) << result.err;
-    EXPECT_EQ(has(document(), "/ImageType"), c.image);
+    // The colour bar is one image; the map may be another.
+    const std::string doc = document();
+    std::size_t images = 0;
+    for (std::size_t at = doc.find("/ImageType"); at != std::string::npos;
+         at = doc.find("/ImageType", at + 1))
+      ++images;
+    EXPECT_EQ(images, c.image ? 2U : 1U);
   }
 }
 
