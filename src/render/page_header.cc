@@ -61,12 +61,23 @@ void write_notes(DocumentWriter& out, const Config& config, const Layout& layout
                  const NoteLineSource& next_note_line) {
   const std::string first = next_note_line();
   select_font(out, layout, note_size);
-  out << "\t\t%notes\n0.1 G " << layout.rel_page_x(config.notes_at.x) << ' '
-      << layout.rel_page_y(config.notes_at.y) << " M (";
+  const double x = layout.rel_page_x(config.notes_at.x);
+  out << "\t\t%notes\n0.1 G " << x << ' ' << layout.rel_page_y(config.notes_at.y)
+      << (config.modern ? " {0 0 M (" : " M (");
   const int size = layout.font_size(note_size);
   out << escape_ps_text(size, first, "show").text;
   const std::string second = next_note_line();
-  out << escape_ps_text(size, second, "show").text << ") show\n";
+  out << escape_ps_text(size, second, "show").text << ") show";
+  if (config.modern) {
+    // Notes longer than the paper leaves room for are made smaller until they fit: the text is
+    // shown once into the null device to measure it, then drawn scaled at its place.
+    const double room = layout.paper.width * 0.98 - x;
+    out << "} " << room
+        << "\n{/qxRoom exch def /qxNotes exch def gsave nulldevice qxNotes currentpoint pop "
+           "grestore\n dup qxRoom gt {qxRoom exch div} {pop 1} ifelse 3 1 roll gsave translate "
+           "dup scale qxNotes grestore} exec";
+  }
+  out << "\n";
 }
 
 }  // namespace
