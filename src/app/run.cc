@@ -104,7 +104,15 @@ void Run::configure() {
   if (!config_.output_file && !test_sink_ && platform::is_terminal(1))
     fail("No output named and standard output is a terminal: name the document with -o FILE "
          "(-o- writes it to standard output)\n");
-  const std::string& data = *config_.input_file;
+  const std::string& name = *config_.input_file;
+  if (config_.modern && config_.autoscale.any() && !test_data_ &&
+      (name == "-" || names_input_command(name))) {
+    // The autoscale pass and the map both read the data: standard input and a command's output
+    // are copied once so that figures from a pipe work as from a file.
+    data_copy_.make(name);
+    config_.data_copy = data_copy_.name();
+  }
+  const std::string& data = config_.data_copy.value_or(name);
   if (config_.notes_when_text && data != "-" && !names_input_command(data)) {
     // A file can be looked at now and read again; the other sources are looked at in the
     // map's own reader.
@@ -196,7 +204,7 @@ bool Run::execute() {
   if (test_data_)
     reader_.open_text(std::move(*test_data_));
   else
-    reader_.open(*config_.input_file);
+    reader_.open(config_.data_copy.value_or(*config_.input_file));
   if (config_.notes_when_text) choose_first_lines(reader_);
   open_document();
   write_prolog(out_, config_, *layout_);

@@ -9,6 +9,7 @@
 #include "app/progress.h"
 #include "config/config.h"
 #include "formula/function_table.h"
+#include "input/data_copy.h"
 #include "render/color_map.h"
 #include "render/document_writer.h"
 #include "render/layout.h"
@@ -57,6 +58,7 @@ class Run {
   Config config_;
   FormulaRandom random_;  ///< Shared by the autoscale pass, the map and the gray formula.
   std::optional<Layout> layout_;
+  DataCopy data_copy_;  ///< Outlives every reader of it.
   /// The data. Declared before the document writer: on a failure the document is closed first.
   TextReader reader_;
   DocumentWriter out_;

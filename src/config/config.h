@@ -102,6 +102,9 @@ struct Config {
   std::optional<std::string> input_file;   ///< Must be present after configuration.
   std::optional<std::string> output_file;  ///< Absent or "-": standard output.
   int dpi = default_dpi;                   ///< Resolution of a PNG document.
+  /// Where the data are read from when a copy of them stands in for a source that can be read
+  /// only once; absent: `input_file` itself.
+  std::optional<std::string> data_copy;
   int first_line = 3;                      ///< First data-file line read (from 1).
   int first_scan = 1;                      ///< First scan used (from 1).
   int take_nth_point = 0;                  ///< Thinning; 0 behaves as 1.

@@ -88,14 +88,14 @@ DataRanges run_autoscale(const Config& config, FormulaRandom& random) {
   const std::string& name = *config.input_file;
   // The map reads the data again after this pass; standard input and a command's output would
   // be gone by then and the map would come out empty. Refused before anything is read.
-  if (readable_only_once(name))
+  if (!config.data_copy && readable_only_once(name))
     fail("Autoscale cannot read " + name +
          ": data from standard input or a command cannot be read a second time for the map\n");
   std::cerr << "Autoscale: reading from " << name << '\n';
   std::cerr.flush();
 
   TextReader reader;
-  reader.open(name);
+  reader.open(config.data_copy.value_or(name));
   for (int line = 1; line < config.first_line; ++line) reader.skip_line();
   PointReader points(config.columns, config.take_nth_point, random);
   points.restart_thinning();

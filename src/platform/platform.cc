@@ -160,6 +160,8 @@ bool rename_file(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::string name_of_open_file(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 std::string unique_word() {
   static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device device;

@@ -89,6 +89,9 @@ bool rename_file(const std::string& from, const std::string& to);
 /// A different unpredictable word of six letters and digits at every call.
 std::string unique_word();
 
+/// A name under which the open file `fd` can be opened again, from its beginning.
+std::string name_of_open_file(int fd);
+
 /// Until `keep_on_termination`, the file `path` is removed when SIGINT, SIGTERM, SIGHUP or
 /// SIGQUIT ends the process (the terminal mode is restored then too, and the signal ends the
 /// process as it would have).

@@ -197,6 +197,15 @@ class TextReader {
   /// taken stay unread. At the end of the data nothing is read and the reader fails.
   std::string read_line_start(std::size_t keep);
 
+  /// What the buffer holds next, refilled first when it is empty, as consumed; empty at the end
+  /// of the data. For copying the data as they are: lines are not counted.
+  std::string_view take_buffered() {
+    if (pos_ == end_ && !refill()) return {};
+    const std::string_view text(buffer_.get() + pos_, end_ - pos_);
+    pos_ = end_;
+    return text;
+  }
+
   /// The text ahead, at least `count` characters of it when the data hold that many (and the
   /// buffer can), without reading it: what follows reads it as if nothing had looked.
   std::string_view peek_text(std::size_t count) {

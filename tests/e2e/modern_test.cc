@@ -120,6 +120,31 @@ TEST_F(ModernDocument, ExplicitOptionsOverrideTheDefaults) {
   }
 }
 
+// The document without its line of the command line.
+std::string without_command_line(const std::string& document) {
+  const std::size_t start = document.find("%quorixCommandLine:");
+  if (start == std::string::npos) return document;
+  return document.substr(0, start) + document.substr(document.find('\n', start) + 1);
+}
+
+TEST_F(ModernDocument, DataFromAPipeDrawAsFromAFile) {
+  // More data than one buffer of the reader holds.
+  test::write_file(folder + "/piped.dat", "Run 12\nsample B\n" + many_points(30000));
+  ASSERT_EQ(draw("piped.dat").exit_code, 0);
+  const std::string from_file = without_command_line(document());
+  const auto piped = test::run_quorix(folder, {"--modern", "-i", "-", "-o", "m.ps"},
+                                      test::read_file(folder + "/piped.dat"));
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(without_command_line(document()), from_file);
+  const auto command = draw("<cat piped.dat");
+  ASSERT_EQ(command.exit_code, 0) << command.err;
+  EXPECT_EQ(without_command_line(document()), from_file);
+  // Without --modern, autoscaling standard input is refused as before.
+  const auto plain = test::run_quorix(folder, {"-a", "xyz", "-i", "-", "-o", "p.ps"},
+                                      test::read_file(folder + "/noted.dat"));
+  EXPECT_EQ(plain.exit_code, 1);
+}
+
 TEST_F(ModernDocument, WithoutItTheDocumentIsAsBefore) {
   const auto result = test::run_quorix(folder, {"-i", "raw.dat", "-o", "m.ps", "-N", "n"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
