@@ -145,19 +145,25 @@ TEST_F(Cli, FailedWritesEndWithExitCodeOne) {
   EXPECT_EQ(unwritable.err.find("Reading file"), std::string::npos);
 }
 
-TEST_F(Cli, BothSetupFormatsOfTheDemoDrawTheSameDocument) {
+TEST_F(Cli, BothSetupFormatsOfEachExampleDrawTheSameDocument) {
   ASSERT_EQ(mkdir((folder + "/examples").c_str(), 0755), 0);
-  for (const char* name : {"demo.dat", "demo.qrx", "demo_positional.qrx"})
+  for (const char* name :
+       {"demo.dat", "demo.qrx", "demo_positional.qrx", "figure.qrx", "figure_positional.qrx"})
     test::write_file(folder + "/examples/" + name,
                      test::read_file(test::source_dir() + "/examples/" + name));
-  const auto keyword = run_quorix(folder, {"examples/demo.qrx", "-o", "keyword.ps"});
-  ASSERT_EQ(keyword.exit_code, 0) << keyword.err;
-  EXPECT_NE(keyword.err.find("Reading setup file examples/demo.qrx (new version detected)\n"),
-            std::string::npos);
-  const auto positional = run_quorix(folder, {"examples/demo_positional.qrx", "-o", "old.ps"});
-  ASSERT_EQ(positional.exit_code, 0) << positional.err;
-  EXPECT_NE(positional.err.find("(older version detected)\n"), std::string::npos);
-  EXPECT_EQ(without_command_line(file("keyword.ps")), without_command_line(file("old.ps")));
+  for (const std::string example : {"demo", "figure"}) {
+    SCOPED_TRACE(example);
+    const std::string keyword_name = "examples/" + example + ".qrx";
+    const auto keyword = run_quorix(folder, {keyword_name, "-o", "keyword.ps"});
+    ASSERT_EQ(keyword.exit_code, 0) << keyword.err;
+    EXPECT_NE(keyword.err.find("Reading setup file " + keyword_name + " (new version detected)\n"),
+              std::string::npos);
+    const auto positional =
+        run_quorix(folder, {"examples/" + example + "_positional.qrx", "-o", "old.ps"});
+    ASSERT_EQ(positional.exit_code, 0) << positional.err;
+    EXPECT_NE(positional.err.find("(older version detected)\n"), std::string::npos);
+    EXPECT_EQ(without_command_line(file("keyword.ps")), without_command_line(file("old.ps")));
+  }
 }
 
 struct OptionErrorCase {
