@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,67 @@ std::string shell_quote(const std::string& text) {
       quoted += c;
   }
   return quoted + "'";
+}
+
+std::array<int, 3> Picture::rgb(int x, int y) const {
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                         static_cast<std::size_t>(x)) *
+                        static_cast<std::size_t>(channels);
+  const auto at = [&](std::size_t k) { return static_cast<int>(static_cast<unsigned char>(data[k])); };
+  if (channels == 1) return {at(i), at(i), at(i)};
+  return {at(i), at(i + 1), at(i + 2)};
+}
+
+int Picture::gray(int x, int y) const { return rgb(x, y)[0]; }
+
+Picture read_pnm(const std::string& file) {
+  // The magic number, width, height and the largest value, with comment lines between them.
+  if (file.size() < 2 || file[0] != 'P' || (file[1] != '5' && file[1] != '6')) return {};
+  std::size_t at = 2;
+  int header[3] = {};
+  for (int& field : header) {
+    while (at < file.size() &&
+           (std::isspace(static_cast<unsigned char>(file[at])) || file[at] == '#')) {
+      if (file[at] == '#') at = file.find('\n', at);
+      if (at == std::string::npos) return {};
+      ++at;
+    }
+    if (at >= file.size() || !std::isdigit(static_cast<unsigned char>(file[at]))) return {};
+    field = std::atoi(file.c_str() + at);
+    while (at < file.size() && std::isdigit(static_cast<unsigned char>(file[at]))) ++at;
+  }
+  Picture picture;
+  picture.width = header[0];
+  picture.height = header[1];
+  picture.channels = file[1] == '6' ? 3 : 1;
+  // One blank ends the header.
+  const std::size_t size = static_cast<std::size_t>(picture.width) *
+                           static_cast<std::size_t>(picture.height) *
+                           static_cast<std::size_t>(picture.channels);
+  if (header[2] != 255 || at + 1 + size > file.size()) return {};
+  picture.data = file.substr(at + 1, size);
+  return picture;
+}
+
+bool have_ghostscript() { return std::system("gs --version > /dev/null 2>&1") == 0; }
+
+Picture render_document(const std::string& path, int resolution, const std::string& device,
+                        const std::vector<std::string>& options) {
+  const std::string output = path + "." + device;
+  std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device + " -r" +
+                        std::to_string(resolution);
+  for (const std::string& option : options) command += " " + shell_quote(option);
+  command += " -sOutputFile=" + shell_quote(output) + " " + shell_quote(path) + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string said;
+  char buffer[512];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, got);
+  EXPECT_EQ(pclose(pipe), 0) << said;
+  EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+  Picture picture = read_pnm(read_file(output));
+  if (picture.data.empty()) ADD_FAILURE() << "no picture from " << path;
+  return picture;
 }
 
 std::string quorix_binary() { return QUORIX_BINARY; }

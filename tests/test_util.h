@@ -2,6 +2,7 @@
 // folders, running the program.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,33 @@ struct RunResult {
 RunResult run_quorix(const std::string& folder, const std::vector<std::string>& args,
                      const std::string& input = "",
                      const std::vector<std::string>& environment = {});
+
+/// A picture that Ghostscript rendered: rows from the top, `channels` bytes a pixel (1 for gray,
+/// 3 for red, green and blue).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  std::string data;
+  /// The components of pixel (x, y), each 0..255; a gray pixel gives the same three.
+  std::array<int, 3> rgb(int x, int y) const;
+  /// The first component of pixel (x, y): its gray value in a gray picture.
+  int gray(int x, int y) const;
+};
+
+/// Reads a binary portable pixmap or graymap (P6 or P5, largest value 255); an empty picture for
+/// anything else.
+Picture read_pnm(const std::string& file);
+
+/// Whether Ghostscript (gs) is at hand.
+bool have_ghostscript();
+
+/// Renders the PostScript document `path` with `gs -dSAFER -dBATCH -dNOPAUSE` on the device
+/// `device` (ppmraw or pgmraw) at `resolution` dots per inch, with `options` added (such as
+/// -dGraphicsAlphaBits=4). Any PostScript error or failed exit adds a test failure.
+Picture render_document(const std::string& path, int resolution,
+                        const std::string& device = "ppmraw",
+                        const std::vector<std::string>& options = {});
 
 /// The program under test.
 std::string quorix_binary();

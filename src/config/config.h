@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/color_value.h"
 #include "config/column_sources.h"
 
 namespace quorix {
@@ -135,6 +136,9 @@ struct Config {
   std::optional<std::string> gray_formula;    ///< Prepared text; absent means none.
   std::optional<std::string> palette;  ///< A built-in palette or a CPT file; absent: the formulas.
   bool seamless = false;  ///< Each map cell also stroked in its colour, against seams.
+  /// The colour of cells with a missing value (and, with a black background, of the area no
+  /// cell covers); absent: a palette's own or a gray, and none without a palette.
+  std::optional<RgbColor> missing_color;
 
   // Page and text.
   std::optional<PaperFormat> paper;  ///< Absent: A4 landscape.

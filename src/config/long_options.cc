@@ -56,6 +56,12 @@ constexpr LongOption long_options[] = {
               std::to_string(min_image_dpi) + " to " + std::to_string(max_image_dpi) + ", not " +
               std::string(value) + "\n");
      }},
+    {"missing-color", TakesValue::yes,
+     [](Config& c, std::string_view value) {
+       const ColorValue color = parse_color(value);
+       if (!color.color) fail("Option --missing-color: " + color.fault + "\n");
+       c.missing_color = color.color;
+     }},
     {"modern", TakesValue::no,
      [](Config& c, std::string_view) {
        // The run sets these defaults before anything else is read (see modern.h); met here

@@ -218,6 +218,12 @@ constexpr Key keys[] = {
      }},
     {"palette:", [](TextReader& r, Config& c) { c.palette = read_setup_word(r); }},
     {"seamless:", [](TextReader& r, Config& c) { c.seamless = read_switch(r); }},
+    {"missing_color:",
+     [](TextReader& r, Config& c) {
+       const ColorValue color = parse_color(read_setup_word(r));
+       if (!color.color) r.report_wrong("missing_color:", color.fault + "\n");
+       c.missing_color = color.color;
+     }},
     {"gray_formula:",
      [](TextReader& r, Config& c) { c.gray_formula = gray_formula_of(read_setup_word(r)); }},
     {"picture_photo:",

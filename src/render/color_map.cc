@@ -42,6 +42,11 @@ double ColorMapping::gray_of_z(double z) {
   return v;
 }
 
+void ColorMapping::write_missing(DocumentWriter& out) {
+  out << "qxm ";
+  last_gray_.reset();
+}
+
 void ColorMapping::write_gray(DocumentWriter& out, double v) {
   if (std::isnan(v)) v = 0;
   if (v >= 0 && last_gray_ == v) return;

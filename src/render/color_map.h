@@ -30,8 +30,19 @@ class ColorMapping {
   /// number never has an exponent or more than four decimals.
   void write_gray(DocumentWriter& out, double v);
 
+  /// Writes the colour setting of a map cell: "v g " as `write_gray` for a gray value, the
+  /// missing colour for none (a cell with a missing value). After the missing colour the next
+  /// gray value is written in any case.
+  void write_cell(DocumentWriter& out, std::optional<double> v) {
+    if (v)
+      write_gray(out, *v);
+    else
+      write_missing(out);
+  }
+
  private:
   double place_in_range(double z) const;
+  void write_missing(DocumentWriter& out);
 
   const Layout& layout_;
   bool negative_;

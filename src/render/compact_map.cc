@@ -43,17 +43,20 @@ void format_line(const Quadrangle& q, CompactGridMap::LineText& line) {
 
 }  // namespace
 
-void CompactGridMap::write_calling(double gray, std::string_view line, std::size_t cut) {
-  colors_.write_gray(out_, gray);
+void CompactGridMap::write_calling(std::optional<double> gray, std::string_view line,
+                                   std::size_t cut) {
+  colors_.write_cell(out_, gray);
   out_ << line.substr(0, line.size() - cut) << "x\n";
 }
 
 bool CompactGridMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
   return draw_quadrangles(prev, cur, gave_up,
-                          [this](const Quadrangle& q, double gray) { write_quadrangle(q, gray); });
+                          [this](const Quadrangle& q, std::optional<double> gray) {
+                            write_quadrangle(q, gray);
+                          });
 }
 
-void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, double gray) {
+void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optional<double> gray) {
   CompactState& compact = state_;
   LineText line;
   format_line(quadrangle, line);
@@ -87,7 +90,7 @@ void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, double gray)
   const std::size_t shared = l.size() - start;
 
   if (shared <= 5) {  // too short to be worth a procedure
-    colors_.write_gray(out_, compact.pending_gray);
+    colors_.write_cell(out_, compact.pending_gray);
     out_ << p << '\n';
     compact.pending = line;
     compact.pending_gray = gray;
@@ -107,7 +110,7 @@ void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, double gray)
 void CompactGridMap::finish() {
   CompactState& compact = state_;
   if (!compact.has_pending) return;
-  colors_.write_gray(out_, compact.pending_gray);
+  colors_.write_cell(out_, compact.pending_gray);
   out_ << compact.pending.view() << '\n';
   compact.has_pending = false;
 }

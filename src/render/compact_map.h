@@ -33,15 +33,16 @@ class CompactGridMap : public GridMap {
   };
 
  private:
-  /// Takes the next quadrangle with its gray value and writes what can be written.
-  void write_quadrangle(const Quadrangle& quadrangle, double gray);
+  /// Takes the next quadrangle with its gray value (none: the missing colour) and writes what
+  /// can be written.
+  void write_quadrangle(const Quadrangle& quadrangle, std::optional<double> gray);
   /// Writes a line cut before its last `cut` characters, followed by a call of x.
-  void write_calling(double gray, std::string_view line, std::size_t cut);
+  void write_calling(std::optional<double> gray, std::string_view line, std::size_t cut);
 
   struct CompactState {
     LineText pending;
     bool has_pending = false;
-    double pending_gray = 0;
+    std::optional<double> pending_gray;
     LineText body;  ///< The text of the procedure x.
     bool body_active = false;
   };

@@ -13,8 +13,8 @@ constexpr std::size_t quadrangle_line_room = 8 * max_integer_chars + 16;
 void GridMap::write_line_width() { out_ << "\n0 w"; }
 
 bool GridMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
-  return draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, double gray) {
-    colors_.write_gray(out_, gray);
+  return draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, std::optional<double> gray) {
+    colors_.write_cell(out_, gray);
     // "Ax Ay N DEx DEy BDx BDy ABx ABy h": the moves from the top of the stack down.
     ClaimedText line{out_.claim(quadrangle_line_room)};
     line << q.ax << ' ' << q.ay << " N " << q.de_x << ' ' << q.de_y << ' ' << q.bd_x << ' '

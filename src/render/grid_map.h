@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 #include "render/color_map.h"
 #include "render/document_writer.h"
@@ -23,7 +24,8 @@ class GridMap : public MapWriter {
   void write_line_width() override;
 
   /// Draws the strip, handing each quadrangle with its gray value to `write` (a template, so
-  /// that the writing of each form is inlined into the loop over the quadrangles).
+  /// that the writing of each form is inlined into the loop over the quadrangles). A quadrangle
+  /// with a missing value comes without a gray value when the layout has a missing colour.
   template <typename Write>
   bool draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& gave_up, Write write);
 };
@@ -44,11 +46,14 @@ bool GridMap::draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& 
     // 32-bit coordinates, which needs 64 bits.
     const PagePoint a = previous[i], b = current[j], d = current[j + 1], e = previous[i + 1];
     if (!(a.on_page && b.on_page && d.on_page && e.on_page)) continue;
-    // A missing z at a corner (nan) makes the mean nan: the background shows through.
+    // A missing z at a corner (nan) makes the mean nan: the quadrangle takes the missing colour,
+    // or without one the background shows through.
     const double z = (prev.z[i] + prev.z[i + 1] + cur.z[j] + cur.z[j + 1]) * 0.25;
-    if (std::isnan(z)) continue;
+    const bool missing = std::isnan(z);
+    if (missing && !layout_.missing_color) continue;
     drawn = true;
-    const double v = colors_.gray_of_z(z);
+    const std::optional<double> v =
+        missing ? std::nullopt : std::optional<double>(colors_.gray_of_z(z));
     const auto side = [](int to, int from) { return static_cast<long long>(to) - from; };
     write(Quadrangle{a.x, a.y, side(b.x, a.x), side(b.y, a.y), side(d.x, b.x), side(d.y, b.y),
                      side(e.x, d.x), side(e.y, d.y)},

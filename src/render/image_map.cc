@@ -60,6 +60,21 @@ void GrayImage::fill(std::span<const PixelPoint> corners, std::uint16_t sample) 
   }
 }
 
+std::vector<unsigned char> GrayImage::take_missing() {
+  const std::size_t row_bytes = (static_cast<std::size_t>(width_) + 7) / 8;
+  std::vector<unsigned char> mask(row_bytes * static_cast<std::size_t>(height_));
+  for (int r = 0; r < height_; ++r) {
+    std::uint16_t* const line = samples_.data() + static_cast<std::size_t>(r) * width_;
+    unsigned char* const bits = mask.data() + static_cast<std::size_t>(r) * row_bytes;
+    for (int c = 0; c < width_; ++c)
+      if (line[c] == missing) {
+        line[c] = uncovered;
+        bits[c / 8] = static_cast<unsigned char>(bits[c / 8] | 0x80 >> (c % 8));
+      }
+  }
+  return mask;
+}
+
 std::uint16_t gray_sample(double v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return GrayImage::gray_steps;
@@ -92,7 +107,7 @@ ImageMap::ImageMap(const Config& config, const Layout& layout, ColorMapping& col
 void ImageMap::write_line_width() {}
 
 bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
-  draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, double gray) {
+  draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, std::optional<double> gray) {
     const auto at = [this](long long x, long long y) {
       return image_.at(static_cast<double>(x), static_cast<double>(y));
     };
@@ -107,8 +122,10 @@ bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_
 
 void ImageMap::finish() { image_.write(out_, colors_); }
 
-void MapImage::fill(std::span<const PixelPoint> corners, double gray) {
-  image_.fill(corners, gray_sample(gray));
+void MapImage::fill(std::span<const PixelPoint> corners, std::optional<double> gray) {
+  image_.fill(corners, gray ? gray_sample(*gray) : GrayImage::missing);
+  drawn_ = true;
+  has_missing_ = has_missing_ || !gray;
   last_gray_ = gray;
 }
 
@@ -136,8 +153,10 @@ void ImageRodMap::draw_scan(const ScanView& s, const PagePoint* page, const Scan
     const PagePoint before = point(s, page, i == 0 ? 1 : i - 1);
     const PagePoint after = i + 1 < n ? point(s, page, i + 1) : a;
     if (!(a.on_page && before.on_page && after.on_page)) continue;
-    if (std::isnan(s.z[i])) continue;
-    const double gray = colors_.gray_of_z(s.z[i]);
+    const bool missing = std::isnan(s.z[i]);
+    if (missing && !layout_.missing_color) continue;
+    const std::optional<double> gray =
+        missing ? std::nullopt : std::optional<double>(colors_.gray_of_z(s.z[i]));
     long long rx, ry;
     if (i == 0) {
       rx = a.x + (static_cast<long long>(a.x) - before.x) / 2;
@@ -325,11 +344,35 @@ void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& 
   out << "grestore end\n";
 }
 
+// Paints the pixels set in `mask` (as `GrayImage::take_missing` gives them) in the missing colour.
+void write_missing_mask(DocumentWriter& out, const ImageFrame& frame,
+                        const std::vector<unsigned char>& mask) {
+  const int w = frame.width, h = frame.height;
+  out << "%quorix_missing\ngsave qxm " << number_text(frame.origin_x) << ' '
+      << number_text(frame.origin_y) << " translate " << number_text(w * frame.pixel) << ' '
+      << number_text(h * frame.pixel) << " scale\n"
+      << "<< /ImageType 1 /Width " << w << " /Height " << h
+      << " /BitsPerComponent 1 /Decode [1 0]\n   /ImageMatrix [" << w << " 0 0 " << h
+      << " 0 0]\n   /DataSource currentfile /ASCII85Decode filter /FlateDecode filter >> imagemask\n";
+  FlateAscii85Writer data(out);
+  data.put(mask.data(), mask.size());
+  data.close();
+  out << "grestore\n";
+}
+
 }  // namespace
 
-void MapImage::write(DocumentWriter& out, ColorMapping& colors) const {
-  if (image_.width() > 0 && image_.height() > 0) write_image(out, frame_, image_);
-  if (last_gray_) colors.write_gray(out, *last_gray_);
+void MapImage::write(DocumentWriter& out, ColorMapping& colors) {
+  if (image_.width() > 0 && image_.height() > 0) {
+    if (has_missing_) {
+      const std::vector<unsigned char> mask = image_.take_missing();
+      write_image(out, frame_, image_);
+      write_missing_mask(out, frame_, mask);
+    } else {
+      write_image(out, frame_, image_);
+    }
+  }
+  if (drawn_) colors.write_cell(out, last_gray_);
 }
 
 }  // namespace quorix

@@ -23,6 +23,9 @@ class GrayImage {
   /// The sample of a pixel that nothing covers; a gray value takes 0 to `gray_steps`.
   static constexpr std::uint16_t uncovered = 4095;
   static constexpr int gray_steps = 4094;
+  /// The sample of a pixel of a cell with a missing value. It lies beyond the 12 bits written:
+  /// `take_missing` turns it into `uncovered` and a mask of its own.
+  static constexpr std::uint16_t missing = 4096;
 
   GrayImage(int width, int height)
       : width_(width), height_(height),
@@ -42,6 +45,11 @@ class GrayImage {
   /// centre on a left or lower edge is inside, one on a right or upper edge outside, so polygons
   /// that share an edge meet without a gap and without a pixel painted twice.
   void fill(std::span<const PixelPoint> corners, std::uint16_t sample);
+
+  /// Turns the `missing` samples into `uncovered` ones and returns where they were: one bit a
+  /// pixel, set for a missing one, the first pixel of a row in the high bit, rows ending on a
+  /// byte, row 0 first.
+  std::vector<unsigned char> take_missing();
 
  private:
   int width_;
@@ -77,17 +85,21 @@ class MapImage {
   }
   double pixel() const { return frame_.pixel; }
 
-  /// Fills the polygon with the gray value `gray` (0..1) and remembers it as the last one.
-  void fill(std::span<const PixelPoint> corners, double gray);
+  /// Fills the polygon with the gray value `gray` (0..1; none: the missing colour) and
+  /// remembers it as the last one.
+  void fill(std::span<const PixelPoint> corners, std::optional<double> gray);
 
-  /// Writes the image, then the colour setting of the last gray value, so that what follows the
-  /// map (the legend) is written as after the vector form.
-  void write(DocumentWriter& out, ColorMapping& colors) const;
+  /// Writes the image (and over it the mask of the cells with a missing value, in the missing
+  /// colour), then the colour setting of the last cell, so that what follows the map (the
+  /// legend) is written as after the vector form.
+  void write(DocumentWriter& out, ColorMapping& colors);
 
  private:
   ImageFrame frame_;
   GrayImage image_;
-  std::optional<double> last_gray_;  ///< The gray of the last cell drawn.
+  bool drawn_ = false;               ///< Some cell was drawn.
+  bool has_missing_ = false;         ///< Some cell took the missing colour.
+  std::optional<double> last_gray_;  ///< The gray of the last cell drawn; none: missing.
 };
 
 /// The grid map drawn into an image at `config.image_dpi` dots per inch.

@@ -80,7 +80,13 @@ Layout derive_layout(const Config& config) {
     z.to = std::log10(z.to);
   }
   layout.z_span = z.to - z.from;
-  if (config.palette) layout.palette = resolve_palette(*config.palette, z, config.log_z);
+  if (config.palette) {
+    const ResolvedPalette palette = resolve_palette(*config.palette, z, config.log_z);
+    layout.palette = palette.table;
+    layout.missing_color = palette.missing.value_or(default_missing_color);
+  }
+  if (const std::optional<RgbColor>& c = config.missing_color)
+    layout.missing_color = PaletteColor{c->red / 255.0, c->green / 255.0, c->blue / 255.0};
 
   // The discrete legend writes one labelled box per level, each a tenth of the graph height below
   // the one before; a count in the millions would only fill the disk.

@@ -47,6 +47,10 @@ struct Layout {
   TickSet ticks_y;
   int legend_levels = 0;  ///< As configured, except that one discrete box becomes two.
   std::optional<PaletteTable> palette;  ///< The colours of the gray values, when a palette is chosen.
+  /// The colour of cells with a missing value and, with a black background, of the area no cell
+  /// covers: the chosen one, else with a palette its own or a gray. Absent: such cells are not
+  /// drawn and the background stays black.
+  std::optional<PaletteColor> missing_color;
 
   /// Page x of a data x.
   double page_x(double x) const { return (x - range_x.from) * x_scale + graph_left; }

@@ -190,9 +190,9 @@ PaletteTable sample_palette(const CptPalette& palette, Range range_z, bool log_z
   return table;
 }
 
-PaletteTable resolve_palette(const std::string& value, Range range_z, bool log_z) {
+ResolvedPalette resolve_palette(const std::string& value, Range range_z, bool log_z) {
   for (const BuiltinPalette& palette : builtin_palette_list())
-    if (palette.name == value) return sample_palette(palette.colors);
+    if (palette.name == value) return {sample_palette(palette.colors), std::nullopt};
   const std::optional<std::string> text = read_whole_file(value);
   if (!text) {
     std::string names;
@@ -201,7 +201,8 @@ PaletteTable resolve_palette(const std::string& value, Range range_z, bool log_z
     fail("Palette " + value + " is neither a built-in palette (" + names +
          ") nor a readable CPT file\n");
   }
-  return sample_palette(parse_cpt(*text, value), range_z, log_z);
+  const CptPalette palette = parse_cpt(*text, value);
+  return {sample_palette(palette, range_z, log_z), palette.missing};
 }
 
 // The gray value v picks the place t = 255 v in the table; /g mixes the entries floor(t) and the

@@ -50,9 +50,19 @@ PaletteTable sample_palette(std::span<const PaletteColor> colors);
 /// the file holds plain values), its B and F colours (else its end colours) outside its segments.
 PaletteTable sample_palette(const CptPalette& palette, Range range_z, bool log_z);
 
-/// The table of the value of --palette: a built-in name, else a CPT file. Throws a Failure for an
-/// unknown name, an unreadable file or a malformed one.
-PaletteTable resolve_palette(const std::string& value, Range range_z, bool log_z);
+/// A palette as the run uses it.
+struct ResolvedPalette {
+  PaletteTable table;
+  std::optional<PaletteColor> missing;  ///< A CPT file's N colour.
+};
+
+/// The palette of the value of --palette: a built-in name, else a CPT file. Throws a Failure for
+/// an unknown name, an unreadable file or a malformed one.
+ResolvedPalette resolve_palette(const std::string& value, Range range_z, bool log_z);
+
+/// The colour of missing values when a palette gives none: a neutral mid gray, apart from both
+/// ends of every built-in palette.
+constexpr PaletteColor default_missing_color{128 / 255.0, 128 / 255.0, 128 / 255.0};
 
 /// Writes the table as a hex string /qxP and the colour procedure /g that interpolates in it.
 void write_palette(DocumentWriter& out, const PaletteTable& table);

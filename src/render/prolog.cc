@@ -198,7 +198,7 @@ void write_page_setup(DocumentWriter& out, const Config& config, const Layout& l
     const double left = layout.left, right = layout.right;
     const double bottom = layout.bottom, top = layout.top;
     out << "0 w\t\t\t\t%black rectangle\n"
-           << (layout.palette ? "0 G " : "0 g ") << left << ' ' << bottom << " N " << right << ' ' << bottom << " L " << right
+           << (layout.missing_color ? "qxm " : layout.palette ? "0 G " : "0 g ") << left << ' ' << bottom << " N " << right << ' ' << bottom << " L " << right
            << ' ' << top << " L " << left << ' ' << top << " L " << left << ' ' << bottom
            << " L X\n";
   }
@@ -216,12 +216,19 @@ void write_prolog(DocumentWriter& out, const Config& config, const Layout& layou
   write_colour_formulas(out);
   write_colour_operators(out, config);
   if (layout.palette) write_palette(out, *layout.palette);
+  if (const std::optional<PaletteColor>& m = layout.missing_color)
+    out << "/qxm {" << m->r << ' ' << m->g << ' ' << m->b << " setrgbcolor}B\t% missing values\n";
   out << procedure_block;
-  // Renderers that smooth edges leave a light seam where two filled cells meet; the thinnest
-  // stroke in the cell's own colour (the map draws with line width 0) closes it.
+  // Renderers that smooth edges leave a light seam where two filled cells meet; a stroke of one
+  // device pixel in the cell's own colour closes it. (The thinnest line, width 0, does not:
+  // Ghostscript draws it with smoothed edges a fraction of a pixel wide, and the seams stay where
+  // a cell border lies near a pixel's edge.) qxpx is that pixel in page units, measured here
+  // before the page's scale of 0.01 bp.
   if (config.seamless)
-    out << "/h {rlineto rlineto rlineto closepath gsave fill grestore stroke}B\t% seamless\n"
-        << "/f {rlineto closepath gsave fill grestore stroke}B\n";
+    out << "/qxpx 1 0 idtransform dup mul exch dup mul add sqrt 100 mul def\n"
+        << "/qxs {currentlinewidth qxpx setlinewidth stroke setlinewidth}B\n"
+        << "/h {rlineto rlineto rlineto closepath gsave fill grestore qxs}B\t% seamless\n"
+        << "/f {rlineto closepath gsave fill grestore qxs}B\n";
   out << "/ISOLatin1Encoding [\n";
   for (std::string_view line : iso_latin1_names) out << line << '\n';
   out << "] def\n/Helvetica reencodeISO def\n";

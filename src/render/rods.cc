@@ -45,9 +45,13 @@ bool RodMap::draw_scan(const RodScan& rs, const RodScan& rt) {
     const PagePoint before = rs.at(i == 0 ? 1 : i - 1);
     const PagePoint after = i + 1 < n ? rs.at(i + 1) : a;
     if (!(a.on_page && before.on_page && after.on_page)) continue;
-    if (std::isnan(s.z[i])) continue;  // a missing z: no rod, the background shows through
+    // A missing z: the rod takes the missing colour, or without one the background shows
+    // through.
+    const bool missing = std::isnan(s.z[i]);
+    if (missing && !layout_.missing_color) continue;
     drawn = true;
-    colors_.write_gray(out_, colors_.gray_of_z(s.z[i]));
+    colors_.write_cell(out_, missing ? std::nullopt
+                                     : std::optional<double>(colors_.gray_of_z(s.z[i])));
 
     // Halves are integer divisions rounding toward zero; sums and differences of two 32-bit
     // coordinates need 64 bits.

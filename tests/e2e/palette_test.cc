@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -30,24 +28,10 @@ std::string two_halves() {
 
 const std::vector<std::string> whole_ranges = {"-x", "0", "10", "-y", "0", "10", "-z", "0", "10"};
 
-// Rendered pixels, three bytes each, row by row from the top.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::string data;
-  Rgb at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)) *
-                          3;
-    return {static_cast<unsigned char>(data[i]), static_cast<unsigned char>(data[i + 1]),
-            static_cast<unsigned char>(data[i + 2])};
-  }
-};
-
 class PaletteDocument : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("gs --version > /dev/null 2>&1") != 0)
+    if (!test::have_ghostscript())
       GTEST_SKIP() << "Ghostscript (gs) is not installed";
     folder = test::make_temp_folder();
     test::write_file(folder + "/halves.dat", two_halves());
@@ -60,56 +44,19 @@ class PaletteDocument : public ::testing::Test {
   }
 
   // The pixels of a document rendered at 20 dpi; any PostScript error fails the test.
-  Image render(const std::string& document) {
-    const std::string ppm = folder + "/" + document + ".ppm";
-    const std::string command =
-        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r20 -sOutputFile=" +
-        test::shell_quote(ppm) + " " + test::shell_quote(folder + "/" + document) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
-    Image image;
-    const std::string file = test::read_file(ppm);
-    // "P6", width, height and the largest value, with comment lines between them.
-    std::size_t at = 0;
-    int header[4] = {};
-    for (int& field : header) {
-      while (at < file.size() &&
-             (std::isspace(static_cast<unsigned char>(file[at])) || file[at] == '#')) {
-        if (file[at] == '#') at = file.find('\n', at);
-        if (at == std::string::npos) break;
-        ++at;
-      }
-      if (at >= file.size()) break;
-      if (file[at] == 'P')
-        at += 2;
-      else
-        field = std::atoi(file.c_str() + at);
-      while (at < file.size() && std::isdigit(static_cast<unsigned char>(file[at]))) ++at;
-    }
-    image.width = header[1];
-    image.height = header[2];
-    const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 3;
-    if (header[3] != 255 || at + 1 + size > file.size())
-      ADD_FAILURE() << "no image from " << document;
-    else
-      image.data = file.substr(at + 1, size);
-    return image;
+  test::Picture render(const std::string& document) {
+    return test::render_document(folder + "/" + document, 20);
   }
 
   std::string folder;
 };
 
 // How many pixels lie within 2 of `colour` in each component.
-int count_of(const Image& image, const Rgb& colour) {
+int count_of(const test::Picture& image, const Rgb& colour) {
   int count = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
-      const Rgb p = image.at(x, y);
+      const Rgb p = image.rgb(x, y);
       if (std::abs(p[0] - colour[0]) <= 2 && std::abs(p[1] - colour[1]) <= 2 &&
           std::abs(p[2] - colour[2]) <= 2)
         ++count;
@@ -119,12 +66,12 @@ int count_of(const Image& image, const Rgb& colour) {
 
 // The first pixel amid a 9 x 9 square of one colour (inside the map, away from text and lines),
 // scanning rows from the top.
-std::pair<int, int> first_amid(const Image& image, const Rgb& colour) {
+std::pair<int, int> first_amid(const test::Picture& image, const Rgb& colour) {
   for (int y = 4; y + 4 < image.height; ++y)
     for (int x = 4; x + 4 < image.width; ++x) {
       bool all = true;
       for (int dy = -4; dy <= 4 && all; ++dy)
-        for (int dx = -4; dx <= 4 && all; ++dx) all = image.at(x + dx, y + dy) == colour;
+        for (int dx = -4; dx <= 4 && all; ++dx) all = image.rgb(x + dx, y + dy) == colour;
       if (all) return {x, y};
     }
   return {-1, -1};
@@ -144,15 +91,15 @@ TEST_F(PaletteDocument, LowestAndHighestCellsTakeThePalettesEnds) {
   for (const Case& c : cases) {
     draw({"-i", "halves.dat", "-o", "p.ps", "--palette", c.palette});
     draw({"-i", "halves.dat", "-o", "n.ps", "--palette", c.palette, "-n"});
-    const Image plain = render("p.ps");
-    const Image negative = render("n.ps");
+    const test::Picture plain = render("p.ps");
+    const test::Picture negative = render("n.ps");
     // The map covers thousands of pixels at 20 dpi; each half is mostly one colour.
     EXPECT_GT(count_of(plain, c.low), 2000) << c.palette;
     EXPECT_GT(count_of(plain, c.high), 2000) << c.palette;
     // The negative image swaps the ends where they lie.
     const auto [x, y] = first_amid(plain, c.low);
     ASSERT_GE(x, 0) << c.palette;
-    const Rgb swapped = negative.at(x, y);
+    const Rgb swapped = negative.rgb(x, y);
     EXPECT_LE(std::abs(swapped[0] - c.high[0]) + std::abs(swapped[1] - c.high[1]) +
                   std::abs(swapped[2] - c.high[2]),
               3)
@@ -165,12 +112,13 @@ TEST_F(PaletteDocument, TheMapsTextStaysAsWithoutAPalette) {
   const std::string gray = test::read_file(folder + "/map.ps");
   draw({"-i", "halves.dat", "-o", "map.ps", "--palette=viridis"});
   std::string viridis = test::read_file(folder + "/map.ps");
-  // Only the palette's prolog lines and the command line comment differ.
+  // Only the palette's prolog lines (its table, and the colour of missing values that comes
+  // with it) and the command line comment differ.
   const std::size_t start = viridis.find("/qxP <");
-  const std::size_t end = viridis.find("% palette\n");
+  const std::size_t end = viridis.find("% missing values\n");
   ASSERT_NE(start, std::string::npos);
   ASSERT_NE(end, std::string::npos);
-  viridis.erase(start, end + 10 - start);
+  viridis.erase(start, end + 17 - start);
   const std::size_t option = viridis.find(" --palette=viridis");
   ASSERT_NE(option, std::string::npos);
   viridis.erase(option, 18);
@@ -183,7 +131,7 @@ TEST_F(PaletteDocument, SetupKeyAndCptFileGiveTheirColours) {
                    "quorix_version: 1\ninput_data_file: halves.dat\noutput_ps_file: cpt.ps\n"
                    "palette: red_blue.cpt\nEND\n");
   draw({"map.qrx"});
-  const Image image = render("cpt.ps");
+  const test::Picture image = render("cpt.ps");
   EXPECT_GT(count_of(image, {255, 0, 0}), 2000);
   EXPECT_GT(count_of(image, {0, 0, 255}), 2000);
 }
