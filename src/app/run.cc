@@ -303,6 +303,7 @@ void Run::draw_map_from(ScanReader& scans) {
   } catch (const std::bad_alloc&) {
     // A scan too long for the memory: the document is completed with what was drawn.
     std::cerr << "Not enough memory, sorry.\n";
+    map->finish_after_failure();
     close_map(scans, false);
     throw Failure{""};
   }

@@ -1,13 +1,12 @@
 // The image form of the map: scan conversion of the strips and the compressed image.
 #include "render/image_map.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <new>
+
+#include "render/image_data.h"
 
 namespace quorix {
 
@@ -122,6 +121,21 @@ bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_
 
 void ImageMap::finish() { image_.write(out_, colors_); }
 
+namespace {
+
+// The picture of what was drawn before a failure. Its writer takes its memory before it writes
+// anything, so when even that memory is missing the document goes on without the picture.
+void write_after_failure(MapImage& image, DocumentWriter& out, ColorMapping& colors) noexcept {
+  try {
+    image.write(out, colors);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
+void ImageMap::finish_after_failure() noexcept { write_after_failure(image_, out_, colors_); }
+
 void MapImage::fill(std::span<const PixelPoint> corners, std::optional<double> gray) {
   image_.fill(corners, gray ? gray_sample(*gray) : GrayImage::missing);
   drawn_ = true;
@@ -204,163 +218,7 @@ void ImageRodMap::draw_after_stop(const ScanView& previous, const ScanView& curr
 
 void ImageRodMap::finish() { image_.write(out_, colors_); }
 
-namespace {
-
-// Writes bytes as ASCII85 text, lines of at most 75 characters.
-class Ascii85Writer {
- public:
-  explicit Ascii85Writer(DocumentWriter& out) : out_(out) {}
-
-  void put(const unsigned char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      group_ = group_ << 8 | data[i];
-      if (++filled_ == 4) {
-        write_group(4);
-        group_ = 0;
-        filled_ = 0;
-      }
-    }
-  }
-
-  /// Writes the last partial group and the end mark.
-  void close() {
-    if (filled_ > 0) {
-      const int n = filled_;
-      group_ <<= 8 * (4 - n);
-      write_group(n);
-    }
-    out_ << "~>\n";
-  }
-
- private:
-  void write_group(int n) {
-    if (n == 4 && group_ == 0) {
-      emit("z", 1);
-      return;
-    }
-    char digits[5];
-    std::uint32_t value = group_;
-    for (int k = 4; k >= 0; --k) {
-      digits[k] = static_cast<char>('!' + value % 85);
-      value /= 85;
-    }
-    emit(digits, static_cast<std::size_t>(n) + 1);
-  }
-
-  void emit(const char* text, std::size_t size) {
-    out_ << std::string_view(text, size);
-    column_ += size;
-    if (column_ >= 75) {
-      out_ << '\n';
-      column_ = 0;
-    }
-  }
-
-  DocumentWriter& out_;
-  std::uint32_t group_ = 0;
-  int filled_ = 0;
-  std::size_t column_ = 0;
-};
-
-// Deflates the packed rows of the image into ASCII85 text.
-class FlateAscii85Writer {
- public:
-  explicit FlateAscii85Writer(DocumentWriter& out) : text_(out) {
-    if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
-  }
-  ~FlateAscii85Writer() { deflateEnd(&stream_); }
-  FlateAscii85Writer(const FlateAscii85Writer&) = delete;
-  FlateAscii85Writer& operator=(const FlateAscii85Writer&) = delete;
-
-  void put(const unsigned char* data, std::size_t size) { run(data, size, Z_NO_FLUSH); }
-  void close() {
-    run(nullptr, 0, Z_FINISH);
-    text_.close();
-  }
-
- private:
-  void run(const unsigned char* data, std::size_t size, int flush) {
-    stream_.next_in = const_cast<unsigned char*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    int result;
-    do {
-      stream_.next_out = buffer_.data();
-      stream_.avail_out = static_cast<uInt>(buffer_.size());
-      result = deflate(&stream_, flush);
-      text_.put(buffer_.data(), buffer_.size() - stream_.avail_out);
-    } while (stream_.avail_out == 0 || (flush == Z_FINISH && result == Z_OK));
-  }
-
-  Ascii85Writer text_;
-  z_stream stream_{};
-  std::array<unsigned char, 1 << 15> buffer_{};
-};
-
-std::string number_text(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.6f", value);
-  return text;
-}
-
-// Writes the picture as a masked image whose samples take their colours from the document's
-// colour operator.
-void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image) {
-  const int w = image.width(), h = image.height();
-  // The colour of each gray sample comes from the document's own colour operator, so the image
-  // and the legend agree whatever that operator does: a table of 4095 colours is filled by it
-  // before the image is drawn, and the uncovered sample is masked.
-  out << "\n%quorix_image\n2 dict begin gsave\n/qxlut 12288 string def\n"
-       << "0 1 " << GrayImage::gray_steps << " {/qxi exch def qxi " << GrayImage::gray_steps
-       << " div g currentrgbcolor\n"
-       << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
-       << "  exch 255 mul round cvi qxlut qxi 3 mul 1 add 3 -1 roll put\n"
-       << "  255 mul round cvi qxlut qxi 3 mul 2 add 3 -1 roll put} for\n"
-       << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
-       << number_text(w * frame.pixel) << ' ' << number_text(h * frame.pixel) << " scale\n"
-       << "[/Indexed /DeviceRGB 4095 qxlut] setcolorspace\n"
-       << "<< /ImageType 4 /Width " << w << " /Height " << h
-       << " /BitsPerComponent 12 /Decode [0 4095]\n   /ImageMatrix [" << w << " 0 0 " << h
-       << " 0 0] /MaskColor [" << static_cast<int>(GrayImage::uncovered) << "]\n"
-       << "   /DataSource currentfile /ASCII85Decode filter /FlateDecode filter >> image\n";
-  FlateAscii85Writer data(out);
-  // Rows are packed two samples to three bytes and end on a byte.
-  std::vector<unsigned char> packed((static_cast<std::size_t>(w) * 3 + 1) / 2);
-  for (int r = 0; r < h; ++r) {
-    const std::uint16_t* s = image.row(r);
-    std::size_t k = 0;
-    int c = 0;
-    for (; c + 1 < w; c += 2) {
-      packed[k++] = static_cast<unsigned char>(s[c] >> 4);
-      packed[k++] = static_cast<unsigned char>((s[c] & 15) << 4 | s[c + 1] >> 8);
-      packed[k++] = static_cast<unsigned char>(s[c + 1] & 255);
-    }
-    if (c < w) {
-      packed[k++] = static_cast<unsigned char>(s[c] >> 4);
-      packed[k++] = static_cast<unsigned char>((s[c] & 15) << 4);
-    }
-    data.put(packed.data(), k);
-  }
-  data.close();
-  out << "grestore end\n";
-}
-
-// Paints the pixels set in `mask` (as `GrayImage::take_missing` gives them) in the missing colour.
-void write_missing_mask(DocumentWriter& out, const ImageFrame& frame,
-                        const std::vector<unsigned char>& mask) {
-  const int w = frame.width, h = frame.height;
-  out << "%quorix_missing\ngsave qxm " << number_text(frame.origin_x) << ' '
-      << number_text(frame.origin_y) << " translate " << number_text(w * frame.pixel) << ' '
-      << number_text(h * frame.pixel) << " scale\n"
-      << "<< /ImageType 1 /Width " << w << " /Height " << h
-      << " /BitsPerComponent 1 /Decode [1 0]\n   /ImageMatrix [" << w << " 0 0 " << h
-      << " 0 0]\n   /DataSource currentfile /ASCII85Decode filter /FlateDecode filter >> imagemask\n";
-  FlateAscii85Writer data(out);
-  data.put(mask.data(), mask.size());
-  data.close();
-  out << "grestore\n";
-}
-
-}  // namespace
+void ImageRodMap::finish_after_failure() noexcept { write_after_failure(image_, out_, colors_); }
 
 void MapImage::write(DocumentWriter& out, ColorMapping& colors) {
   if (image_.width() > 0 && image_.height() > 0) {

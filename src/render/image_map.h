@@ -2,11 +2,13 @@
 // the document receives as one compressed image when the map ends.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "platform/large_array.h"
 #include "render/grid_map.h"
 
 namespace quorix {
@@ -29,7 +31,9 @@ class GrayImage {
 
   GrayImage(int width, int height)
       : width_(width), height_(height),
-        samples_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), uncovered) {}
+        samples_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    std::fill(samples_.data(), samples_.data() + samples_.size(), uncovered);
+  }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -54,7 +58,7 @@ class GrayImage {
  private:
   int width_;
   int height_;
-  std::vector<std::uint16_t> samples_;
+  platform::LargeArray<std::uint16_t> samples_;  ///< Megabytes, filled at once.
 };
 
 /// The sample of a gray value 0..1.
@@ -111,6 +115,7 @@ class ImageMap : public GridMap {
 
   /// Writes the image into the document.
   void finish() override;
+  void finish_after_failure() noexcept override;
 
  protected:
   void write_line_width() override;
@@ -129,6 +134,7 @@ class ImageRodMap : public MapWriter {
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
   void draw_after_stop(const ScanView& previous, const ScanView& current) override;
   void finish() override;
+  void finish_after_failure() noexcept override;
 
  protected:
   void write_line_width() override {}

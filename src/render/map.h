@@ -80,6 +80,10 @@ class MapWriter {
   /// Writes what the form still holds back.
   virtual void finish();
 
+  /// After a failure has ended the map (no memory for a scan): writes what the form holds back
+  /// when it is all there is of the strips drawn (the picture of the image form). Throws nothing.
+  virtual void finish_after_failure() noexcept {}
+
  protected:
   MapWriter(const Config& config, const Layout& layout, ColorMapping& colors, DocumentWriter& out)
       : config_(config), layout_(layout), colors_(colors), out_(out) {}

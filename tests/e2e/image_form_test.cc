@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "render/image_data.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -234,6 +236,115 @@ TEST_F(ImageForm, DataEndingInsideAScanStillGiveTheImageOfWhatWasDrawn) {
   const Agreement a = compare(render("vector.ps", 100), render("image.ps", 100));
   EXPECT_GT(a.map_pixels, 200000);
   EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
+}
+
+// Whether the tests themselves run under AddressSanitizer (then so does the program they run,
+// which reserves far more address space than any limit below).
+constexpr bool under_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+TEST_F(ImageForm, MemoryRunningOutStillGivesTheImageOfWhatWasDrawn) {
+  if (under_sanitizer()) GTEST_SKIP() << "an address space limit stops the sanitizers' runtime";
+  // A map of 60 scans, then a scan of a million points that cannot be held within 60 MB of
+  // address space: the map ends there and the image holds the strips drawn before it.
+  const std::string map = surface(60, 80);
+  std::string data = map;
+  data.reserve(map.size() + 6'000'000);
+  for (int i = 0; i < 1'000'000; ++i) data += "5 5 1\n";
+  test::write_file(folder + "/map.dat", map);
+  test::write_file(folder + "/in.dat", data);
+  draw({"-i", "map.dat", "-o", "vector.ps"});
+  // The document goes to standard output: a failed run leaves no file in place of its target.
+  const auto limited = [this](const std::string& input, const std::string& name) {
+    return shell("(cd " + test::shell_quote(folder) + " && ulimit -v 60000 && " +
+                 test::shell_quote(test::quorix_binary()) + " -i " + input +
+                 " --image=100 -o- > " + name + " 2> " + name + ".err)");
+  };
+  // The limit itself leaves room for the map.
+  ASSERT_TRUE(limited("map.dat", "whole.ps").ok) << test::read_file(folder + "/whole.ps.err");
+  EXPECT_FALSE(limited("in.dat", "image.ps").ok);
+  EXPECT_NE(test::read_file(folder + "/image.ps.err").find("Not enough memory, sorry.\n"),
+            std::string::npos);
+  const std::string document = test::read_file(folder + "/image.ps");
+  EXPECT_NE(document.find("~>\ngrestore end\n"), std::string::npos);
+  EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
+  const Agreement a = compare(render("vector.ps", 100), render("image.ps", 100));
+  EXPECT_GT(a.map_pixels, 200000);
+  EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
+}
+
+TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
+  // A picture written alone on a page of its own size, a point a pixel, rendered at 72 dpi. The
+  // colour operator shows every bit of a sample: red its low eight bits, green the high four;
+  // blue paper shows through the uncovered pixels.
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    std::uint16_t (*sample)(int column, int row);
+  };
+  const auto spread = [](int c, int r) { return static_cast<std::uint16_t>((r * 7 + c) * 397 % 4095); };
+  const Case cases[] = {
+      {"odd width, samples spread over the twelve bits", 7, 5, spread},
+      {"even width", 6, 3, spread},
+      {"runs of equal rows, some uncovered pixels", 9, 40,
+       [](int c, int r) {
+         const int run = r < 3 ? 0 : r < 4 ? 1 : r < 20 ? 2 : 3;
+         return static_cast<std::uint16_t>(c == run ? GrayImage::uncovered : run * 1000 + c * 37);
+       }},
+      {"a run longer than a record counts", 3, 70000,
+       [](int c, int r) { return static_cast<std::uint16_t>(r < 69990 ? 2222 + c : 17); }},
+      {"nothing covered", 4, 2, [](int, int) { return GrayImage::uncovered; }},
+  };
+  for (const Case& c : cases) {
+    GrayImage image(c.width, c.height);
+    for (int r = 0; r < c.height; ++r)
+      for (int k = 0; k < c.width; ++k) {
+        const PixelPoint pixel[] = {{k + 0.0, r + 0.0}, {k + 1.0, r + 0.0}, {k + 1.0, r + 1.0},
+                                    {k + 0.0, r + 1.0}};
+        image.fill(pixel, c.sample(k, r));
+      }
+    ImageFrame frame;
+    frame.width = c.width;
+    frame.height = c.height;
+    test::DocumentCapture document;
+    document.writer() << "%!PS\n<< /PageSize [" << c.width << ' ' << c.height
+                      << "] >> setpagedevice\n"
+                      << "/g {4094 mul round cvi dup 256 mod 255 div exch 256 idiv 15 div 0 "
+                         "setrgbcolor} def\n0 0 1 setrgbcolor clippath fill\n";
+    write_image(document.writer(), frame, image);
+    document.writer() << "showpage\n";
+    test::write_file(folder + "/picture.ps", document.text());
+    const Picture picture = render("picture.ps", 72);
+    ASSERT_EQ(picture.width, c.width) << c.name;
+    ASSERT_EQ(picture.height, c.height) << c.name;
+    int wrong = 0;
+    for (int r = 0; r < c.height; ++r)
+      for (int k = 0; k < c.width; ++k) {
+        const int s = c.sample(k, r);
+        const std::array<int, 3> expected =
+            s == GrayImage::uncovered ? std::array<int, 3>{0, 0, 255}
+                                      : std::array<int, 3>{s % 256, s / 256 * 17, 0};
+        const std::size_t at = (static_cast<std::size_t>(c.height - 1 - r) * c.width + k) * 3;
+        const std::array<int, 3> found{static_cast<unsigned char>(picture.rgb[at]),
+                                       static_cast<unsigned char>(picture.rgb[at + 1]),
+                                       static_cast<unsigned char>(picture.rgb[at + 2])};
+        if (found != expected && ++wrong <= 3)
+          ADD_FAILURE() << c.name << ": pixel " << k << ' ' << r << " of sample " << s;
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
 }
 
 TEST_F(ImageForm, ResolutionDecidesTheImageSize) {

@@ -1,0 +1,243 @@
+// The image form's picture as document text: records of repeated rows, the Up predictor,
+// Flate and ASCII85.
+#include "render/image_data.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace quorix {
+namespace {
+
+// Writes bytes as ASCII85 text in lines of 75 to 79 characters, gathered in a buffer that goes to
+// the document whenever it is nearly full.
+class Ascii85Writer {
+ public:
+  explicit Ascii85Writer(DocumentWriter& out) : out_(out) { text_.reserve(buffer_size + 128); }
+
+  void put(const unsigned char* data, std::size_t size) {
+    std::size_t i = 0;
+    // Completes a group begun by the last call, then takes whole groups straight from the data.
+    while (filled_ > 0 && i < size) add_byte(data[i++]);
+    for (; i + 4 <= size; i += 4) {
+      write_group(static_cast<std::uint32_t>(data[i]) << 24 | data[i + 1] << 16 |
+                      data[i + 2] << 8 | data[i + 3],
+                  4);
+    }
+    while (i < size) add_byte(data[i++]);
+  }
+
+  /// Writes the last partial group and the end mark.
+  void close() {
+    if (filled_ > 0) write_group(group_ << 8 * (4 - filled_), filled_);
+    text_ += "~>\n";
+    flush();
+  }
+
+ private:
+  static constexpr std::size_t buffer_size = 1 << 16;
+
+  void add_byte(unsigned char byte) {
+    group_ = group_ << 8 | byte;
+    if (++filled_ == 4) {
+      write_group(group_, 4);
+      group_ = 0;
+      filled_ = 0;
+    }
+  }
+
+  // A group of four bytes is five digits, or "z" when all are zero; a last group of n bytes
+  // is its first n + 1 digits.
+  void write_group(std::uint32_t value, int n) {
+    if (n == 4 && value == 0) {
+      text_ += 'z';
+      ++column_;
+    } else {
+      char digits[5];
+      for (int k = 4; k >= 0; --k) {
+        digits[k] = static_cast<char>('!' + value % 85);
+        value /= 85;
+      }
+      text_.append(digits, static_cast<std::size_t>(n) + 1);
+      column_ += static_cast<std::size_t>(n) + 1;
+    }
+    if (column_ >= 75) {
+      text_ += '\n';
+      column_ = 0;
+      if (text_.size() >= buffer_size) flush();
+    }
+  }
+
+  void flush() {
+    out_ << std::string_view(text_);
+    text_.clear();
+  }
+
+  DocumentWriter& out_;
+  std::string text_;
+  std::uint32_t group_ = 0;
+  int filled_ = 0;
+  std::size_t column_ = 0;
+};
+
+// Deflates bytes into ASCII85 text. The fastest level: the data are mostly long runs and
+// predicted rows, which it compresses nearly as well as the default level does, at a fraction of
+// the time.
+class FlateAscii85Writer {
+ public:
+  explicit FlateAscii85Writer(DocumentWriter& out) : text_(out) {
+    if (deflateInit(&stream_, Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
+  }
+  ~FlateAscii85Writer() { deflateEnd(&stream_); }
+  FlateAscii85Writer(const FlateAscii85Writer&) = delete;
+  FlateAscii85Writer& operator=(const FlateAscii85Writer&) = delete;
+
+  void put(const unsigned char* data, std::size_t size) { run(data, size, Z_NO_FLUSH); }
+  void close() {
+    run(nullptr, 0, Z_FINISH);
+    text_.close();
+  }
+
+ private:
+  void run(const unsigned char* data, std::size_t size, int flush) {
+    stream_.next_in = const_cast<unsigned char*>(data);
+    stream_.avail_in = static_cast<uInt>(size);
+    int result;
+    do {
+      stream_.next_out = buffer_.data();
+      stream_.avail_out = static_cast<uInt>(buffer_.size());
+      result = deflate(&stream_, flush);
+      text_.put(buffer_.data(), buffer_.size() - stream_.avail_out);
+    } while (stream_.avail_out == 0 || (flush == Z_FINISH && result == Z_OK));
+  }
+
+  Ascii85Writer text_;
+  z_stream stream_{};
+  std::array<unsigned char, 1 << 15> buffer_{};
+};
+
+std::string number_text(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
+// Packs a row two samples to three bytes; it ends on a byte.
+void pack_row(const std::uint16_t* s, int width, unsigned char* packed) {
+  std::size_t k = 0;
+  int c = 0;
+  for (; c + 1 < width; c += 2) {
+    packed[k++] = static_cast<unsigned char>(s[c] >> 4);
+    packed[k++] = static_cast<unsigned char>((s[c] & 15) << 4 | s[c + 1] >> 8);
+    packed[k++] = static_cast<unsigned char>(s[c + 1] & 255);
+  }
+  if (c < width) {
+    packed[k++] = static_cast<unsigned char>(s[c] >> 4);
+    packed[k] = static_cast<unsigned char>((s[c] & 15) << 4);
+  }
+}
+
+// The data are records, one for each run of equal rows: the run's length in two bytes (high byte
+// first), then the row packed. Each record is a row of the Up predictor (its tag byte, then each
+// byte less the one above it in the record before), so that a record like the one before
+// deflates to little.
+class RecordWriter {
+ public:
+  explicit RecordWriter(int width)
+      : width_(width),
+        record_size_(2 + (static_cast<std::size_t>(width) * 3 + 1) / 2),
+        record_(record_size_),
+        above_(record_size_, 0),
+        predicted_(1 + record_size_) {
+    predicted_[0] = 2;  // the Up predictor's tag
+  }
+
+  /// The length of a record, without the tag.
+  std::size_t record_size() const { return record_size_; }
+
+  void write(FlateAscii85Writer& data, const GrayImage& image) {
+    const int h = image.height();
+    const std::size_t row_bytes = static_cast<std::size_t>(width_) * sizeof(std::uint16_t);
+    for (int r = 0; r < h;) {
+      const std::uint16_t* const row = image.row(r);
+      int run = 1;
+      while (r + run < h && run < longest_row_run &&
+             std::memcmp(image.row(r + run), row, row_bytes) == 0)
+        ++run;
+      record_[0] = static_cast<unsigned char>(run >> 8);
+      record_[1] = static_cast<unsigned char>(run & 255);
+      pack_row(row, width_, record_.data() + 2);
+      for (std::size_t k = 0; k < record_size_; ++k)
+        predicted_[k + 1] = static_cast<unsigned char>(record_[k] - above_[k]);
+      data.put(predicted_.data(), predicted_.size());
+      record_.swap(above_);
+      r += run;
+    }
+  }
+
+ private:
+  int width_;
+  std::size_t record_size_;
+  std::vector<unsigned char> record_, above_, predicted_;
+};
+
+}  // namespace
+
+void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image) {
+  const int w = image.width(), h = image.height();
+  // All the memory is taken before the first word is written: a picture written after the
+  // memory ran out is written whole or not at all.
+  RecordWriter records(w);
+  FlateAscii85Writer data(out);
+  const std::size_t packed_size = records.record_size() - 2;
+  // The colour of each gray sample comes from the document's own colour operator, so the image
+  // and the legend agree whatever that operator does: a table of 4095 colours is filled by it
+  // before the image is drawn, and the uncovered sample is masked. The image reads its rows
+  // through a procedure that hands out each record's row as often as its count says.
+  out << "\n%quorix_image\n8 dict begin gsave\n/qxlut 12288 string def\n"
+      << "0 1 " << GrayImage::gray_steps << " {/qxi exch def qxi " << GrayImage::gray_steps
+      << " div g currentrgbcolor\n"
+      << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
+      << "  exch 255 mul round cvi qxlut qxi 3 mul 1 add 3 -1 roll put\n"
+      << "  255 mul round cvi qxlut qxi 3 mul 2 add 3 -1 roll put} for\n"
+      << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
+      << number_text(w * frame.pixel) << ' ' << number_text(h * frame.pixel) << " scale\n"
+      << "[/Indexed /DeviceRGB 4095 qxlut] setcolorspace\n"
+      << "/qxa currentfile /ASCII85Decode filter def\n"
+      << "/qxf qxa << /Predictor 12 /Columns " << static_cast<long long>(packed_size + 2) << " >> /FlateDecode filter def\n"
+      << "/qxc 2 string def /qxr " << static_cast<long long>(packed_size) << " string def /qxn 0 def\n"
+      << "{<< /ImageType 4 /Width " << w << " /Height " << h
+      << " /BitsPerComponent 12 /Decode [0 4095]\n   /ImageMatrix [" << w << " 0 0 " << h
+      << " 0 0] /MaskColor [" << static_cast<int>(GrayImage::uncovered) << "]\n"
+      << "   /DataSource {qxn 0 eq {qxf qxc readstring pop pop qxf qxr readstring pop pop\n"
+      << "     /qxn qxc 0 get 256 mul qxc 1 get add def} if /qxn qxn 1 sub def qxr} >> image\n"
+      // The image may stop reading before the end of the data: the rest is read and dropped
+      // before the text after the data is read as the program again.
+      << " qxf flushfile qxa flushfile} exec\n";
+  records.write(data, image);
+  data.close();
+  out << "grestore end\n";
+}
+
+void write_missing_mask(DocumentWriter& out, const ImageFrame& frame,
+                        const std::vector<unsigned char>& mask) {
+  const int w = frame.width, h = frame.height;
+  FlateAscii85Writer data(out);
+  out << "%quorix_missing\ngsave qxm " << number_text(frame.origin_x) << ' '
+      << number_text(frame.origin_y) << " translate " << number_text(w * frame.pixel) << ' '
+      << number_text(h * frame.pixel) << " scale\n"
+      << "<< /ImageType 1 /Width " << w << " /Height " << h
+      << " /BitsPerComponent 1 /Decode [1 0]\n   /ImageMatrix [" << w << " 0 0 " << h
+      << " 0 0]\n   /DataSource currentfile /ASCII85Decode filter /FlateDecode filter >> imagemask\n";
+  data.put(mask.data(), mask.size());
+  data.close();
+  out << "grestore\n";
+}
+
+}  // namespace quorix
