@@ -52,9 +52,10 @@ demo: program
 	@echo "demo.ps written"
 
 # Everything on a Debian machine: the toolchain (with ninja, which the build uses when it is
-# there), GoogleTest, Google Benchmark, zlib, gzip (the program reads and writes .gz through it),
-# Ghostscript (the end-to-end tests render every document; the program makes PDF, PNG and EPS with
-# it), groff (the manual page is checked with it), dpkg-deb (the package is), and clang with
+# there), GoogleTest, Google Benchmark, zlib, libdeflate (the image form compresses faster with it),
+# gzip (the program reads and writes .gz through it), Ghostscript (the end-to-end tests render
+# every document; the program makes PDF, PNG and EPS with it), groff (the manual page is checked
+# with it), dpkg-deb (the package is), and clang with
 # libFuzzer for the fuzz harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on
 # Debian 12). Only what is missing is installed, after a single update of the package lists;
 # tools are looked for as commands (command:package), libraries as installed packages. pdftoppm
@@ -62,7 +63,7 @@ demo: program
 DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
               pdftoppm:poppler-utils \
               groff:groff-base dpkg-deb:dpkg
-DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev
+DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev
 
 deps:
 	@missing=""; \

@@ -3,6 +3,9 @@
 #include "render/image_data.h"
 
 #include <zlib.h>
+#if defined(QUORIX_HAVE_LIBDEFLATE)
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -38,6 +41,9 @@ class Ascii85Writer {
     if (filled_ > 0) write_group(group_ << 8 * (4 - filled_), filled_);
     text_ += "~>\n";
     flush();
+    group_ = 0;
+    filled_ = 0;
+    column_ = 0;
   }
 
  private:
@@ -122,6 +128,65 @@ class FlateAscii85Writer {
   std::array<unsigned char, 1 << 15> buffer_{};
 };
 
+// Compresses whole pieces of data, each into a zlib stream of its own written as an ASCII85
+// section: libdeflate where the build has it (several times faster than zlib at its fastest
+// level, for the same size), else zlib. All its memory is taken at the start.
+class PieceCompressor {
+ public:
+  /// The most bytes a piece holds.
+  static constexpr std::size_t piece_size = std::size_t{1} << 20;
+
+  explicit PieceCompressor(DocumentWriter& out) : text_(out) {
+    input_.reserve(piece_size);
+#if defined(QUORIX_HAVE_LIBDEFLATE)
+    compressor_ = libdeflate_alloc_compressor(1);
+    if (compressor_ == nullptr) throw std::bad_alloc();
+    output_.resize(libdeflate_zlib_compress_bound(compressor_, piece_size));
+#else
+    output_.resize(compressBound(static_cast<uLong>(piece_size)));
+#endif
+  }
+  ~PieceCompressor() {
+#if defined(QUORIX_HAVE_LIBDEFLATE)
+    libdeflate_free_compressor(compressor_);
+#endif
+  }
+  PieceCompressor(const PieceCompressor&) = delete;
+  PieceCompressor& operator=(const PieceCompressor&) = delete;
+
+  /// Room for `size` more bytes in the piece.
+  bool has_room(std::size_t size) const { return input_.size() + size <= piece_size; }
+  void put(const unsigned char* data, std::size_t size) {
+    input_.insert(input_.end(), data, data + size);
+  }
+
+  /// Writes the piece, if it holds anything, and starts the next.
+  void end_piece() {
+    if (input_.empty()) return;
+#if defined(QUORIX_HAVE_LIBDEFLATE)
+    const std::size_t size = libdeflate_zlib_compress(compressor_, input_.data(), input_.size(),
+                                                      output_.data(), output_.size());
+    if (size == 0) throw std::bad_alloc();  // cannot happen: the output holds the bound
+#else
+    uLongf size = static_cast<uLongf>(output_.size());
+    if (compress2(output_.data(), &size, input_.data(), static_cast<uLong>(input_.size()),
+                  Z_BEST_SPEED) != Z_OK)
+      throw std::bad_alloc();
+#endif
+    text_.put(output_.data(), size);
+    text_.close();
+    input_.clear();
+  }
+
+ private:
+  Ascii85Writer text_;
+  std::vector<unsigned char> input_;
+  std::vector<unsigned char> output_;
+#if defined(QUORIX_HAVE_LIBDEFLATE)
+  libdeflate_compressor* compressor_ = nullptr;
+#endif
+};
+
 std::string number_text(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.6f", value);
@@ -146,7 +211,8 @@ void pack_row(const std::uint16_t* s, int width, unsigned char* packed) {
 // The data are records, one for each run of equal rows: the run's length in two bytes (high byte
 // first), then the row packed. Each record is a row of the Up predictor (its tag byte, then each
 // byte less the one above it in the record before), so that a record like the one before
-// deflates to little.
+// deflates to little. The records go in pieces of about a megabyte, each compressed on its own:
+// the predictor starts again in each piece, as the reader's does in each new filter.
 class RecordWriter {
  public:
   explicit RecordWriter(int width)
@@ -161,7 +227,7 @@ class RecordWriter {
   /// The length of a record, without the tag.
   std::size_t record_size() const { return record_size_; }
 
-  void write(FlateAscii85Writer& data, const GrayImage& image) {
+  void write(PieceCompressor& data, const GrayImage& image) {
     const int h = image.height();
     const std::size_t row_bytes = static_cast<std::size_t>(width_) * sizeof(std::uint16_t);
     for (int r = 0; r < h;) {
@@ -173,12 +239,17 @@ class RecordWriter {
       record_[0] = static_cast<unsigned char>(run >> 8);
       record_[1] = static_cast<unsigned char>(run & 255);
       pack_row(row, width_, record_.data() + 2);
+      if (!data.has_room(predicted_.size())) {
+        data.end_piece();
+        std::fill(above_.begin(), above_.end(), 0);
+      }
       for (std::size_t k = 0; k < record_size_; ++k)
         predicted_[k + 1] = static_cast<unsigned char>(record_[k] - above_[k]);
       data.put(predicted_.data(), predicted_.size());
       record_.swap(above_);
       r += run;
     }
+    data.end_piece();
   }
 
  private:
@@ -194,13 +265,15 @@ void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& 
   // All the memory is taken before the first word is written: a picture written after the
   // memory ran out is written whole or not at all.
   RecordWriter records(w);
-  FlateAscii85Writer data(out);
+  PieceCompressor data(out);
   const std::size_t packed_size = records.record_size() - 2;
+  const std::string flate = "<< /Predictor 12 /Columns " + std::to_string(packed_size + 2) +
+                            " >> /FlateDecode filter";
   // The colour of each gray sample comes from the document's own colour operator, so the image
   // and the legend agree whatever that operator does: a table of 4095 colours is filled by it
   // before the image is drawn, and the uncovered sample is masked. The image reads its rows
   // through a procedure that hands out each record's row as often as its count says.
-  out << "\n%quorix_image\n8 dict begin gsave\n/qxlut 12288 string def\n"
+  out << "\n%quorix_image\n10 dict begin gsave\n/qxlut 12288 string def\n"
       << "0 1 " << GrayImage::gray_steps << " {/qxi exch def qxi " << GrayImage::gray_steps
       << " div g currentrgbcolor\n"
       << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
@@ -209,19 +282,21 @@ void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& 
       << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
       << number_text(w * frame.pixel) << ' ' << number_text(h * frame.pixel) << " scale\n"
       << "[/Indexed /DeviceRGB 4095 qxlut] setcolorspace\n"
-      << "/qxa currentfile /ASCII85Decode filter def\n"
-      << "/qxf qxa << /Predictor 12 /Columns " << static_cast<long long>(packed_size + 2) << " >> /FlateDecode filter def\n"
+      << "/qxa currentfile /ASCII85Decode filter def /qxf qxa " << flate << " def\n"
+      // Each piece of the data ends its filters; the next piece's start where it ends.
+      << "/qxp {qxa flushfile /qxa currentfile /ASCII85Decode filter def /qxf qxa " << flate
+      << " def} def\n"
       << "/qxc 2 string def /qxr " << static_cast<long long>(packed_size) << " string def /qxn 0 def\n"
       << "{<< /ImageType 4 /Width " << w << " /Height " << h
       << " /BitsPerComponent 12 /Decode [0 4095]\n   /ImageMatrix [" << w << " 0 0 " << h
       << " 0 0] /MaskColor [" << static_cast<int>(GrayImage::uncovered) << "]\n"
-      << "   /DataSource {qxn 0 eq {qxf qxc readstring pop pop qxf qxr readstring pop pop\n"
+      << "   /DataSource {qxn 0 eq {qxf qxc readstring {pop} {pop qxp qxf qxc readstring pop pop} ifelse\n"
+      << "     qxf qxr readstring pop pop\n"
       << "     /qxn qxc 0 get 256 mul qxc 1 get add def} if /qxn qxn 1 sub def qxr} >> image\n"
       // The image may stop reading before the end of the data: the rest is read and dropped
       // before the text after the data is read as the program again.
       << " qxf flushfile qxa flushfile} exec\n";
   records.write(data, image);
-  data.close();
   out << "grestore end\n";
 }
 

@@ -306,6 +306,8 @@ TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
       {"a run longer than a record counts", 3, 70000,
        [](int c, int r) { return static_cast<std::uint16_t>(r < 69990 ? 2222 + c : 17); }},
       {"nothing covered", 4, 2, [](int, int) { return GrayImage::uncovered; }},
+      {"more rows than one piece of the data holds", 1500, 800,
+       [](int c, int r) { return static_cast<std::uint16_t>((r * 13 + c * 7) % 4095); }},
   };
   for (const Case& c : cases) {
     GrayImage image(c.width, c.height);
