@@ -102,10 +102,10 @@ struct Config {
   // Files and data selection.
   std::optional<std::string> input_file;   ///< Must be present after configuration.
   std::optional<std::string> output_file;  ///< Absent or "-": standard output.
-  int dpi = default_dpi;                   ///< Resolution of a PNG document.
   /// Where the data are read from when a copy of them stands in for a source that can be read
   /// only once; absent: `input_file` itself.
   std::optional<std::string> data_copy;
+  int dpi = default_dpi;                   ///< Resolution of a PNG document.
   int first_line = 3;                      ///< First data-file line read (from 1).
   int first_scan = 1;                      ///< First scan used (from 1).
   int take_nth_point = 0;                  ///< Thinning; 0 behaves as 1.
@@ -118,17 +118,17 @@ struct Config {
   Range range_z{0, 10};  ///< Always the data's values; the layout holds their logarithms.
   bool log_z = false;    ///< z values are used as decimal logarithms.
   AutoscaleFlags autoscale;
-
   AutoscaleFlags ranges_given;   ///< The ranges an option or the setup file named.
   bool autoscale_given = false;  ///< An option or the setup file chose the autoscaled axes.
+
   // Drawing.
   MapForm map_form = MapForm::grid;
   double rod_width = 0.5;  ///< Never 0; negative: one fixed line width for all rods.
   ScanAlignment alignment = ScanAlignment::left;
   bool compact = false;   ///< Compact form of the grid map.
   std::optional<int> image_dpi;  ///< Present: the map is an image of this resolution.
-  bool frame = true;      ///< Frame around the graph.
   bool image_when_large = false;  ///< A map of many points becomes an image (see modern.h).
+  bool frame = true;      ///< Frame around the graph.
   bool negative = false;  ///< Negative image.
   bool black_background = false;
   ColorMode color_mode = ColorMode::gray;
@@ -149,11 +149,11 @@ struct Config {
   std::string label_x;
   std::string label_y;
   bool notes = true;  ///< The first two data lines are shown as notes.
+  bool notes_when_text = false;  ///< Notes and first line follow the data's first lines.
   RealPair notes_at{0, -0.15};
 
   // Gray-scale legend.
   int legend_levels = 4;  ///< 0 none, n > 0 discrete boxes, n < 0 smooth box.
-  bool notes_when_text = false;  ///< Notes and first line follow the data's first lines.
   RealPair legend_pos{1.03, 0.8};
   RealPair legend_size{0.05, 0.05};
   bool colorbar = false;        ///< A continuous colour bar with ticks instead of the legend.
@@ -176,12 +176,12 @@ struct Config {
   // Run control.
   bool wait_before_close = false;
   bool safe = false;  ///< Commands named as data source or destination are refused.
+  bool modern = false;  ///< The present-day defaults of modern.h hold.
+  bool paper_box = false;  ///< The document's bounding box is the whole paper.
   ArgumentList command_line;  ///< The program's arguments, element 0 its name.
 
   /// The paper in force: the chosen one, or A4 landscape.
   PaperFormat page() const;
-  bool modern = false;  ///< The present-day defaults of modern.h hold.
-  bool paper_box = false;  ///< The document's bounding box is the whole paper.
 };
 
 }  // namespace quorix

@@ -269,13 +269,13 @@ constexpr Key keys[] = {
        std::string word = read_setup_word(r);
        to_lower_ascii(word);
        c.autoscale = parse_autoscale(word);
+       c.autoscale_given = true;
      }},
     {"algorithm:",
      [](TextReader& r, Config& c) {
        std::string word = read_setup_word(r);
        to_upper_ascii(word);
        c.map_form = word == "TR" ? MapForm::rods : MapForm::grid;
-       c.autoscale_given = true;
      }},
     {"algorithm_TR_width:",
      [](TextReader& r, Config& c) {

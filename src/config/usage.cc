@@ -55,9 +55,14 @@ std::string usage_text(const Config& config) {
        << "--safe           ... refuse every command named in the setup file, its option\n"
        << "                     words or the command line (\"<cmd\" input, \"|cmd\" output)\n"
        << "--dpi N          ... resolution of a .png output in dots per inch (default 150)\n"
+       << "--palette NAME   ... gray, viridis, cividis, magma, inferno, plasma, bluered,\n"
+       << "                     or a CPT file (FILE.cpt)\n"
+       << "--colorbar       ... a colour bar instead of the legend; --colorbar-label TEXT\n"
+       << "--seamless       ... no light seams between cells in smoothing viewers\n"
+       << "--missing-color C... colour of missing values (#rrggbb, r,g,b or a name)\n"
+       << "--image[=DPI]    ... the map as one picture (default 300 dpi); --vector: never\n"
        << "--modern         ... present-day defaults: autoscale, notes only when text,\n"
        << "                     viridis, colour bar, seam-free, an image for large maps\n"
-       << "--image[=DPI]    ... the map as one picture (default 300 dpi); --vector: never\n"
        << "\n"
        << "Examples are in examples/ of the distribution.\n";
   return text.str();
