@@ -99,7 +99,7 @@ TEST_F(ModernDocument, ExplicitOptionsOverrideTheDefaults) {
       // A named range is not autoscaled; the others still are.
       {{"-x", "0", "4"}, {"Column 2:", "Column 3:"}, {"Column 1:"}, {}, {}},
       // Named autoscaled axes decide, whatever ranges are named.
-      {{"-a", "z", "-x", "0", "4"}, {"Column 3:"}, {"Column 1:", "Column 2:"}, {}, {}},
+      {{"-a", "xz", "-x", "0", "4"}, {"Column 1:", "Column 3:"}, {"Column 2:"}, {}, {}},
       {{"-x", "0", "4", "-y", "0", "5", "-z", "0", "20"}, {}, {"Autoscale"}, {}, {}},
       // Notes asked for are shown, from the first two lines, whatever they hold.
       {{"-N", "y", "0", "-0.1"}, {"Column 1:\t0\t1 .."}, {}, {"%notes"}, {}},
@@ -117,6 +117,30 @@ TEST_F(ModernDocument, ExplicitOptionsOverrideTheDefaults) {
     const std::string doc = document();
     for (const auto& part : c.doc_has) EXPECT_TRUE(has(doc, part)) << part;
     for (const auto& part : c.doc_lacks) EXPECT_FALSE(has(doc, part)) << part;
+  }
+}
+
+TEST_F(ModernDocument, SetupKeysOverrideTheDefaultsAsOptionsDo) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> err_has;
+    std::vector<std::string> err_lacks;
+  };
+  const Case cases[] = {
+      {"rangeX: 0 4\n", {"Column 2:", "Column 3:"}, {"Column 1:"}},
+      // Named autoscaled axes decide, a named range among them too.
+      {"rangeX: 0 4\nautoscale: xz\n", {"Column 1:", "Column 3:"}, {"Column 2:"}},
+      {"autoscale: x\n", {"Column 1:"}, {"Column 2:", "Column 3:"}},
+      {"from_line: 3\n", {"Column 1:\t0\t1 .."}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test::write_file(folder + "/setup.qrx", std::string("quorix_version: 1\n") + c.keys + "END\n");
+    const auto result =
+        test::run_quorix(folder, {"setup.qrx", "--modern", "-i", "raw.dat", "-o", "m.ps"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (const auto& part : c.err_has) EXPECT_TRUE(has(result.err, part)) << part << result.err;
+    for (const auto& part : c.err_lacks) EXPECT_FALSE(has(result.err, part)) << part << result.err;
   }
 }
 
