@@ -12,7 +12,12 @@
 # to the plain grid. The plain and the compact document of the smallest size are rendered with
 # Ghostscript and must give the same pixels.
 #
+# The image form (--image, 300 dpi) is set beside the vector form at every size: the time of each
+# run, the size of each document, the peak memory, and the time Ghostscript takes to render each
+# document to PNG at 100 dpi (a viewer's work), in rounds of its own that alternate the two.
+#
 # Environment: QUORIX_BENCH_RUNS (rounds, default 7; three times as many below 1 MB of input),
+# QUORIX_BENCH_VIEW_RUNS (rounds of the Ghostscript renderings, default 3),
 # QUORIX_BENCH_SIZES (default "100 1000 3000", N for N scans of N points), QUORIX_BENCH_DATA
 # (folder for the generated files, default BUILD_FOLDER/bench-data).
 set -euo pipefail
@@ -24,6 +29,7 @@ if [[ $# -ne 1 || ! -d $1 ]]; then
 fi
 build=$(cd "$1" && pwd)
 runs=${QUORIX_BENCH_RUNS:-7}
+view_runs=${QUORIX_BENCH_VIEW_RUNS:-3}
 sizes=${QUORIX_BENCH_SIZES:-"100 1000 3000"}
 data_dir=${QUORIX_BENCH_DATA:-$build/bench-data}
 mkdir -p "$data_dir"
@@ -112,6 +118,32 @@ declare -A label=(
 )
 failed=0
 first_size=""
+have_gs=0
+command -v gs >/dev/null 2>&1 && have_gs=1
+((have_gs)) || echo "Ghostscript (gs) is not installed: the viewer column is left out" >&2
+declare -A doc_mb
+
+# view NAME DOCUMENT: the command line that renders a document as a viewer would.
+view() {
+  cmd=(gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile=/dev/null "$2")
+}
+
+# image_table SIZE: the vector form and the image form side by side.
+image_table() {
+  local size=$1 name
+  printf '\n-- vector and image form, %s x %s\n' "$size" "$size"
+  printf '%-28s %10s %12s %9s %14s\n' "" "quorix ms" "document MB" "peak MiB" "gs 100 dpi ms"
+  for name in grid image; do
+    printf '%-28s %10.1f %12.2f %9.1f %14s\n' "${label[$name]}" \
+      "$(awk -v us="$(wall_median "$size" "$name")" 'BEGIN { print us / 1000 }')" \
+      "${doc_mb[$size.$name]}" "$(peak_mib "$size" "$name")" \
+      "$(awk -v us="$(wall_median "$size" "view_$name")" 'BEGIN { if (us == "nan") print "-"; else printf "%.1f", us / 1000 }')"
+  done
+  printf '%-28s %10.3f %12.3f %9.3f %14s\n' "image / vector" "$(ratio_median "$size" image grid)" \
+    "$(awk -v a="${doc_mb[$size.image]}" -v b="${doc_mb[$size.grid]}" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$(peak_mib "$size" image)" -v b="$(peak_mib "$size" grid)" 'BEGIN { print a / b }')" \
+    "$(ratio_median "$size" view_image view_grid)"
+}
 
 for size in $sizes; do
   data=$data_dir/points_${size}x${size}.dat
@@ -177,6 +209,34 @@ for size in $sizes; do
       "$(awk -v us="$wall" 'BEGIN { print us / 1000 }')" "$rate" \
       "$peak" "$ratio_naive" "$ratio_charconv" "$ratio_grid"
   done
+
+  # The two documents kept for the viewer, measured and rendered; they go before the next size.
+  for name in grid image; do
+    document=$data_dir/view_$name.ps
+    command_of "$name" "$document"
+    if ! "${cmd[@]}" >/dev/null 2>&1; then
+      echo "FAILED: ${label[$name]} on $data" >&2
+      failed=1
+    fi
+    doc_mb[$size.$name]=$(awk -v b="$(stat -c %s "$document")" 'BEGIN { print b / 1048576 }')
+    if ((have_gs)); then
+      view "$name" "$document"
+      if ! report=$("${cmd[@]}" 2>&1) || [[ $report == *Error* ]]; then
+        echo "RENDERING FAILED: ${label[$name]} on $data: $report" >&2
+        failed=1
+      fi
+    fi
+  done
+  if ((have_gs)); then
+    for ((round = 1; round <= view_runs; ++round)); do
+      for name in grid image; do
+        view "$name" "$data_dir/view_$name.ps"
+        measure "$size" "view_$name" "$round" "${cmd[@]}"
+      done
+    done
+  fi
+  rm -f "$data_dir/view_grid.ps" "$data_dir/view_image.ps"
+  image_table "$size"
   [[ -z $first_size ]] && first_size=$size
 done
 
@@ -199,11 +259,23 @@ for size in $sizes; do
   for name in grid compact rods formula; do
     check "peak MiB, $name $size x $size" "$(peak_mib "$size" "$name")" 16
   done
+  check "peak MiB, image $size x $size (300 dpi)" "$(peak_mib "$size" image)" 32
+  if [[ $size == 1000 ]]; then
+    check "image 1000 x 1000 / grid" "$(ratio_median 1000 image grid)" 1.5
+    ((have_gs)) && check "Ghostscript at 100 dpi, image / vector document, 1000 x 1000" \
+      "$(ratio_median 1000 view_image view_grid)" 0.1
+  fi
 done
+if [[ -n ${doc_mb[1000.image]:-} && -n ${doc_mb[3000.image]:-} ]]; then
+  check "image document 3000 x 3000 / 1000 x 1000" \
+    "$(awk -v a="${doc_mb[3000.image]}" -v b="${doc_mb[1000.image]}" 'BEGIN { print a / b }')" 1.2
+fi
 if [[ -n $first_size ]]; then
   check "start-up, ms" "$(awk -v us="$(wall_median "$first_size" startup)" \
     'BEGIN { print us / 1000 }')" 20
   check "grid $first_size x $first_size, ms" "$(awk -v us="$(wall_median "$first_size" grid)" \
+    'BEGIN { print us / 1000 }')" 20
+  check "image $first_size x $first_size, ms" "$(awk -v us="$(wall_median "$first_size" image)" \
     'BEGIN { print us / 1000 }')" 20
 fi
 
