@@ -142,13 +142,8 @@ Picture read_pnm(const std::string& file) {
 
 bool have_ghostscript() { return std::system("gs --version > /dev/null 2>&1") == 0; }
 
-Picture render_document(const std::string& path, int resolution, const std::string& device,
-                        const std::vector<std::string>& options) {
-  const std::string output = path + "." + device;
-  std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device + " -r" +
-                        std::to_string(resolution);
-  for (const std::string& option : options) command += " " + shell_quote(option);
-  command += " -sOutputFile=" + shell_quote(output) + " " + shell_quote(path) + " 2>&1";
+std::string run_ghostscript(const std::string& arguments) {
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string said;
   char buffer[512];
@@ -156,6 +151,29 @@ Picture render_document(const std::string& path, int resolution, const std::stri
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, got);
   EXPECT_EQ(pclose(pipe), 0) << said;
   EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+  return said;
+}
+
+Box ink_box(const std::string& path) {
+  const std::string said = run_ghostscript(
+      "-sDEVICE=bbox -dDEVICEWIDTHPOINTS=6000 -dDEVICEHEIGHTPOINTS=6000 -dFIXEDMEDIA "
+      "-c '2000 2000 translate' -f " +
+      shell_quote(path));
+  Box box;
+  const std::size_t at = said.find("%%HiResBoundingBox:");
+  if (at == std::string::npos ||
+      std::sscanf(said.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box.x0, &box.y0,
+                  &box.x1, &box.y1) != 4)
+    ADD_FAILURE() << "no ink box: " << said;
+  return {box.x0 - 2000, box.y0 - 2000, box.x1 - 2000, box.y1 - 2000};
+}
+
+Picture render_document(const std::string& path, int resolution, const std::string& device,
+                        const std::vector<std::string>& options) {
+  const std::string output = path + "." + device;
+  std::string arguments = "-sDEVICE=" + device + " -r" + std::to_string(resolution);
+  for (const std::string& option : options) arguments += " " + shell_quote(option);
+  run_ghostscript(arguments + " -sOutputFile=" + shell_quote(output) + " " + shell_quote(path));
   Picture picture = read_pnm(read_file(output));
   if (picture.data.empty()) ADD_FAILURE() << "no picture from " << path;
   return picture;

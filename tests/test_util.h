@@ -118,6 +118,22 @@ Picture read_pnm(const std::string& file);
 /// Whether Ghostscript (gs) is at hand.
 bool have_ghostscript();
 
+/// Runs Ghostscript with -q -dSAFER -dBATCH -dNOPAUSE and then `arguments` (already quoted for
+/// the shell) and returns what it said; any PostScript error or failed exit adds a test failure.
+std::string run_ghostscript(const std::string& arguments);
+
+/// A rectangle in bp.
+struct Box {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+};
+
+/// The box around everything the PostScript document `path` draws, in bp of its page, ink beyond
+/// the paper included (it is measured on a canvas that reaches 2000 bp past the paper).
+Box ink_box(const std::string& path);
+
 /// Renders the PostScript document `path` with `gs -dSAFER -dBATCH -dNOPAUSE` on the device
 /// `device` (ppmraw or pgmraw) at `resolution` dots per inch, with `options` added (such as
 /// -dGraphicsAlphaBits=4). Any PostScript error or failed exit adds a test failure.

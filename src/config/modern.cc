@@ -15,7 +15,7 @@ void apply_modern_defaults(Config& config) {
   // A smaller graph leaves the paper room for the notes below it and the colour bar beside it,
   // and larger letters read at the size a figure is printed.
   config.graph_size = {0.76, 0.7};
-  config.graph_shift = {-0.01, 0.06};
+  config.graph_shift = {0, 0.06};
   config.notes_at = {0, -0.24};
   config.font_scale = 1.5;
   config.vertical_y_labels = false;  // tick labels read without turning the head

@@ -17,10 +17,7 @@ namespace {
 constexpr const char* small_data = "note one\nnote two\n0 0 0\n5 0 5\n10 0 10\n\n"
                                    "0 5 2\n5 5 6\n10 5 8\n\n0 10 1\n5 10 4\n10 10 10\n";
 
-// A box in bp, as Ghostscript's bbox device reports it.
-struct Box {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
+using test::Box;
 
 // Where the bar's image lies in page units, and how page units map to the device.
 struct BarPlace {
@@ -90,28 +87,8 @@ class ColorbarDocument : public testing::Test {
     return test::read_file(folder + "/" + name);
   }
 
-  // The box around the ink of a document, in bp of the device page, measured on a canvas that
-  // reaches 2000 bp beyond the paper on every side.
-  Box ink_of(const std::string& name) {
-    const std::string command =
-        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -dDEVICEWIDTHPOINTS=6000 "
-        "-dDEVICEHEIGHTPOINTS=6000 -dFIXEDMEDIA -c '2000 2000 translate' -f " +
-        test::shell_quote(folder + "/" + name) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string said;
-    char buffer[512];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << said;
-    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
-    Box box;
-    const std::size_t at = said.find("%%HiResBoundingBox:");
-    if (at == std::string::npos ||
-        std::sscanf(said.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box.x0, &box.y0,
-                    &box.x1, &box.y1) != 4)
-      ADD_FAILURE() << "no ink box: " << said;
-    return {box.x0 - 2000, box.y0 - 2000, box.x1 - 2000, box.y1 - 2000};
-  }
+  // The box around the ink of a document, in bp of the device page.
+  test::Box ink_of(const std::string& name) { return test::ink_box(folder + "/" + name); }
 
   std::string folder;
 };

@@ -216,21 +216,6 @@ TEST_F(ModernDocument, ALargeMapBecomesAnImageUnlessTheFormIsChosen) {
   }
 }
 
-// Ghostscript's measure of the ink of m.ps ("%%BoundingBox: x0 y0 x1 y1" of its bbox device),
-// failing the test on any PostScript error.
-std::string ink_box(const std::string& folder) {
-  const std::string command = "cd " + test::shell_quote(folder) +
-                              " && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox m.ps 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[512];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << output;
-  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
-  return output.substr(0, output.find('\n'));
-}
-
 TEST_F(ModernDocument, EverythingDrawnLiesOnThePaper) {
   if (std::system("gs --version > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
@@ -241,24 +226,21 @@ TEST_F(ModernDocument, EverythingDrawnLiesOnThePaper) {
                         "to be shown after the first one on the same line\n"));
   struct Case {
     const char* paper;
-    const char* width;  // of the paper, in bp, as the bbox device measures
-    const char* height;
+    double width;  // of the paper, in bp
+    double height;
   };
-  for (const Case& c : {Case{"a4", "595", "842"}, Case{"a4l", "595", "842"},
-                        Case{"letter", "612", "792"}}) {
+  for (const Case& c :
+       {Case{"a4", 595.3, 841.9}, Case{"a4l", 595.3, 841.9}, Case{"letter", 612, 792}}) {
     SCOPED_TRACE(c.paper);
     ASSERT_EQ(draw("long.dat", {"-P", c.paper, "-T", "A {/Symbol a} map", "-L", "x (mm)",
                                 "y (mm)", "--colorbar-label", "height (nm)"})
                   .exit_code,
               0);
-    int x0 = -1, y0 = -1, x1 = 0, y1 = 0;
-    const std::string box = ink_box(folder);
-    ASSERT_EQ(std::sscanf(box.c_str(), "%%%%BoundingBox: %d %d %d %d", &x0, &y0, &x1, &y1), 4)
-        << box;
-    EXPECT_GE(x0, 0);
-    EXPECT_GE(y0, 0);
-    EXPECT_LE(x1, std::atoi(c.width));
-    EXPECT_LE(y1, std::atoi(c.height));
+    const test::Box ink = test::ink_box(folder + "/m.ps");
+    EXPECT_GE(ink.x0, 0);
+    EXPECT_GE(ink.y0, 0);
+    EXPECT_LE(ink.x1, c.width);
+    EXPECT_LE(ink.y1, c.height);
   }
 }
 
