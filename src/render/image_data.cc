@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -141,9 +142,11 @@ class PieceCompressor {
 #if defined(QUORIX_HAVE_LIBDEFLATE)
     compressor_ = libdeflate_alloc_compressor(1);
     if (compressor_ == nullptr) throw std::bad_alloc();
-    output_.resize(libdeflate_zlib_compress_bound(compressor_, piece_size));
+    output_size_ = libdeflate_zlib_compress_bound(compressor_, piece_size);
+    output_.reset(new unsigned char[output_size_]);
 #else
-    output_.resize(compressBound(static_cast<uLong>(piece_size)));
+    output_size_ = compressBound(static_cast<uLong>(piece_size));
+    output_.reset(new unsigned char[output_size_]);
 #endif
   }
   ~PieceCompressor() {
@@ -165,15 +168,15 @@ class PieceCompressor {
     if (input_.empty()) return;
 #if defined(QUORIX_HAVE_LIBDEFLATE)
     const std::size_t size = libdeflate_zlib_compress(compressor_, input_.data(), input_.size(),
-                                                      output_.data(), output_.size());
+                                                      output_.get(), output_size_);
     if (size == 0) throw std::bad_alloc();  // cannot happen: the output holds the bound
 #else
-    uLongf size = static_cast<uLongf>(output_.size());
-    if (compress2(output_.data(), &size, input_.data(), static_cast<uLong>(input_.size()),
+    uLongf size = static_cast<uLongf>(output_size_);
+    if (compress2(output_.get(), &size, input_.data(), static_cast<uLong>(input_.size()),
                   Z_BEST_SPEED) != Z_OK)
       throw std::bad_alloc();
 #endif
-    text_.put(output_.data(), size);
+    text_.put(output_.get(), size);
     text_.close();
     input_.clear();
   }
@@ -181,7 +184,9 @@ class PieceCompressor {
  private:
   Ascii85Writer text_;
   std::vector<unsigned char> input_;
-  std::vector<unsigned char> output_;
+  // Left unfilled: only the pages a piece writes are ever touched.
+  std::unique_ptr<unsigned char[]> output_;
+  std::size_t output_size_ = 0;
 #if defined(QUORIX_HAVE_LIBDEFLATE)
   libdeflate_compressor* compressor_ = nullptr;
 #endif
