@@ -150,6 +150,8 @@ pid_t start_quorix(const std::string& folder, const std::vector<std::string>& ar
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGTERM);
+  // A test run under nohup would hand the program SIGHUP ignored, which it then keeps ignored.
+  sigaddset(&defaults, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
   pid_t pid = -1;
