@@ -7,25 +7,15 @@
 #include <cstring>
 #include <new>
 
+#include "util/sanitizer.h"
+
 namespace quorix::platform {
 namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 // Under AddressSanitizer the memory comes from the ordinary heap, where overruns are caught.
-constexpr bool under_sanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+constexpr bool under_sanitizer() { return built_with_address_sanitizer(); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "test_util.h"
+#include "util/sanitizer.h"
 
 namespace quorix {
 namespace {
@@ -72,19 +73,7 @@ std::string find_program(const std::string& program) {
 }
 
 // Whether the tests themselves run under AddressSanitizer (then so does the program they run).
-constexpr bool under_sanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+constexpr bool under_sanitizer() { return built_with_address_sanitizer(); }
 
 class Fault : public testing::Test {
  protected:

@@ -13,6 +13,7 @@
 
 #include "render/image_data.h"
 #include "test_util.h"
+#include "util/sanitizer.h"
 
 namespace quorix {
 namespace {
@@ -240,19 +241,7 @@ TEST_F(ImageForm, DataEndingInsideAScanStillGiveTheImageOfWhatWasDrawn) {
 
 // Whether the tests themselves run under AddressSanitizer (then so does the program they run,
 // which reserves far more address space than any limit below).
-constexpr bool under_sanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+constexpr bool under_sanitizer() { return built_with_address_sanitizer(); }
 
 TEST_F(ImageForm, MemoryRunningOutStillGivesTheImageOfWhatWasDrawn) {
   if (under_sanitizer()) GTEST_SKIP() << "an address space limit stops the sanitizers' runtime";
