@@ -177,10 +177,13 @@ package: program
 	cd $(BUILD) && cpack -G DEB
 
 # The README's pictures, drawn small by the built program from the examples: the demo, the
-# showcase (minor ticks, a grid) in gray, and a part of the demo as rods in other colours.
+# showcase (minor ticks, a grid) in gray, a part of the demo as rods in other colours, and the
+# demo data with the present-day defaults.
 PICTURE_DPI ?= 60
 pictures: program
 	$(BUILD)/quorix examples/demo.qrx -o docs/demo.png --dpi $(PICTURE_DPI)
+	$(BUILD)/quorix --modern -i examples/demo.dat -o docs/modern.png --dpi $(PICTURE_DPI) \
+	  -L 'x (mm)' 'y (mm)' --colorbar-label 'height (nm)'
 	$(BUILD)/quorix examples/showcase.qrx -o docs/showcase.png --dpi $(PICTURE_DPI) -c g
 	$(BUILD)/quorix examples/demo.qrx -o docs/rods.png --dpi $(PICTURE_DPI) -R 0.5 -C '3;11;6' \
 	  -x 5 9 -y 5 9 -T 'Demo surface {/Symbol+0.3 f}(x, y) as rods, a part'
