@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,53 @@ TEST_F(ColorbarDocument, LogarithmicZHasLabelsAtDecades) {
       EXPECT_NE(at, std::string::npos) << label;
     }
     test::render_document(folder + "/bar.ps", 20);
+  }
+}
+
+// Each tick stands at its label's value along the bar, linearly or on the logarithmic scale.
+TEST_F(ColorbarDocument, TicksStandAtTheirValuesAlongTheBar) {
+  struct Case {
+    std::vector<std::string> options;
+    double from, to;
+    bool log;
+  };
+  const Case cases[] = {
+      {{"-z", "0", "10"}, 0, 10, false},
+      {{"-z", "-3", "7.5"}, -3, 7.5, false},
+      {{"-z", "0", "10", "-P", "a4", "-f", "2"}, 0, 10, false},
+      {{"-l", "-z", "1", "100"}, 1, 100, true},
+      {{"-l", "-z", "0.001", "1000"}, 0.001, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1] + " " + c.options[2] + (c.options.size() > 3 ? " ..." : ""));
+    std::vector<std::string> options = c.options;
+    options.push_back("--colorbar");
+    const std::string document = draw("bar.ps", options);
+    const std::string bar = document.substr(document.find("%quorix_colorbar"));
+    double left = 0, bottom = 0, width = 0, length = 0;
+    const std::size_t frame = bar.find("qxlinewidth w ");
+    ASSERT_NE(frame, std::string::npos);
+    ASSERT_EQ(std::sscanf(bar.c_str() + frame, "qxlinewidth w %lf %lf N %lf 0 V 0 %lf V", &left,
+                          &bottom, &width, &length),
+              4);
+    int ticks = 0;
+    for (std::size_t at = bar.find(" 0 V stroke "); at != std::string::npos;
+         at = bar.find(" 0 V stroke ", at + 1)) {
+      const std::size_t line = bar.rfind('\n', at) + 1;
+      double x = 0, y = 0, tick = 0, label_x = 0, label_y = 0;
+      char label[32] = {};
+      ASSERT_EQ(std::sscanf(bar.c_str() + line, "%lf %lf M %lf 0 V stroke %lf %lf M (%31[^)]) show",
+                            &x, &y, &tick, &label_x, &label_y, label),
+                6)
+          << bar.substr(line, 80);
+      const double value = std::atof(label);
+      const double share = c.log ? std::log10(value / c.from) / std::log10(c.to / c.from)
+                                 : (value - c.from) / (c.to - c.from);
+      EXPECT_NEAR(y, bottom + share * length, 1.5) << label;
+      EXPECT_NEAR(x, left + width, 1.5) << label;  // from the bar's right side outwards
+      ++ticks;
+    }
+    EXPECT_GE(ticks, 4);
   }
 }
 
