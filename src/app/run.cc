@@ -130,7 +130,16 @@ void Run::configure() {
     config_.range_x = ranges.x;
     config_.range_y = ranges.y;
     config_.range_z = ranges.z;
-    choose_map_form(ranges.points);
+    choose_map_form(ranges.points, false);
+  } else if (config_.image_when_large && !config_.image_dpi && !test_data_ && data != "-" &&
+             !names_input_command(data) && !has_gz_extension(data)) {
+    // Without an autoscale pass the points are not counted: a plain file's size tells about how
+    // many there are.
+    if (const std::optional<std::uint64_t> size = platform::regular_file_size(data)) {
+      TextReader head;
+      head.open(data);
+      choose_map_form(estimate_data_lines(head.peek_text(first_lines_look_ahead), *size), true);
+    }
   }
   require_no_leftover(config_.command_line, next_index);
 }
@@ -147,10 +156,11 @@ void Run::choose_first_lines(TextReader& reader) {
 }
 
 // A large map becomes an image, unless the form was chosen.
-void Run::choose_map_form(std::uint64_t points) {
+void Run::choose_map_form(std::uint64_t points, bool estimated) {
   if (!config_.image_when_large || config_.image_dpi || points <= image_point_threshold) return;
   config_.image_dpi = default_image_dpi;
-  std::cerr << "The map has " << points << " points: it is drawn as an image of "
+  std::cerr << "The map has " << (estimated ? "about " : "") << points
+            << " points: it is drawn as an image of "
             << default_image_dpi << " dpi (--vector draws it with vectors)\n";
 }
 

@@ -47,7 +47,7 @@ class Run {
  private:
   void configure();
   void choose_first_lines(TextReader& reader);
-  void choose_map_form(std::uint64_t points);
+  void choose_map_form(std::uint64_t points, bool estimated);
   void refuse_output_over_inputs(const std::string* setup_file) const;
   void open_document();
   void draw_map_from(ScanReader& scans);

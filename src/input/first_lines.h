@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace quorix {
@@ -14,6 +15,11 @@ struct FirstLines {
 
 /// How much of the data's beginning `choose_first_lines` looks at.
 constexpr std::size_t first_lines_look_ahead = 1 << 16;
+
+/// The number of data lines (lines that are not blank) in a file of `file_size` bytes that
+/// begins with `head`: counted when `head` is the whole file, else estimated from the share of
+/// such lines among the complete lines of `head`.
+std::uint64_t estimate_data_lines(std::string_view head, std::uint64_t file_size);
 
 /// Chooses from the beginning of the data (`head`, as much of it as is at hand): two lines of
 /// text are notes and the data follow them; a single line of text (a heading such as "x y z") is

@@ -199,6 +199,14 @@ TEST_F(ModernDocument, ALargeMapBecomesAnImageUnlessTheFormIsChosen) {
     std::vector<std::string> extra;
     bool image;
   };
+  // Without an autoscale pass a plain file's size tells about how many points it has.
+  const auto named = draw("large.dat", {"-x", "0", "999", "-y", "0", "250", "-z", "0", "6"});
+  ASSERT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_TRUE(has(named.err, "The map has about ")) << named.err;
+  EXPECT_TRUE(has(named.err, " points: it is drawn as an image of 300 dpi")) << named.err;
+  const auto small = draw("raw.dat", {"-x", "0", "4", "-y", "0", "5", "-z", "0", "20"});
+  ASSERT_EQ(small.exit_code, 0) << small.err;
+  EXPECT_FALSE(has(small.err, "drawn as an image")) << small.err;
   for (const Case& c : {Case{"large.dat", {}, true}, Case{"large.dat", {"--vector"}, false},
                         Case{"large.dat", {"--image=100"}, true},
                         Case{"limit.dat", {}, false}}) {

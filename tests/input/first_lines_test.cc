@@ -42,5 +42,31 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLinesCase{"CarriageReturns", "1 2 3\r\n4 5 6\r\n", 3, false, 1}),
     [](const ::testing::TestParamInfo<FirstLinesCase>& row) { return row.param.name; });
 
+struct EstimateCase {
+  const char* name;
+  std::string head;
+  std::uint64_t file_size;
+  std::uint64_t lines;
+};
+
+class EstimateTest : public ::testing::TestWithParam<EstimateCase> {};
+
+TEST_P(EstimateTest, BlankLinesDoNotCount) {
+  const EstimateCase& c = GetParam();
+  EXPECT_EQ(estimate_data_lines(c.head, c.file_size), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, EstimateTest,
+    ::testing::Values(
+        // The whole file at hand: counted, a last line without its end included.
+        EstimateCase{"WholeFile", "1 2 3\n4 5 6\n\n7 8 9\n \t\r\n1 1 1", 28, 4},
+        EstimateCase{"Empty", "", 0, 0},
+        // Ten bytes of head hold one line of six and a blank one of one byte: a line for every
+        // seven bytes of the file; the cut line is left out.
+        EstimateCase{"ShareOfTheHead", "1 2 3\n\n1 2", 700, 100},
+        EstimateCase{"NoCompleteLine", "1 2 3 4 5", 1000, 0}),
+    [](const ::testing::TestParamInfo<EstimateCase>& row) { return row.param.name; });
+
 }  // namespace
 }  // namespace quorix
