@@ -142,16 +142,22 @@ Picture read_pnm(const std::string& file) {
 
 bool have_ghostscript() { return std::system("gs --version > /dev/null 2>&1") == 0; }
 
-std::string run_ghostscript(const std::string& arguments) {
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string said;
-  char buffer[512];
+CommandResult shell(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << said;
-  EXPECT_EQ(said.find("Error"), std::string::npos) << said;
-  return said;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+  result.ok = pclose(pipe) == 0;
+  return result;
+}
+
+std::string run_ghostscript(const std::string& arguments) {
+  const CommandResult said = shell("gs -q -dSAFER -dBATCH -dNOPAUSE " + arguments);
+  EXPECT_TRUE(said.ok) << said.output;
+  EXPECT_EQ(said.output.find("Error"), std::string::npos) << said.output;
+  return said.output;
 }
 
 Box ink_box(const std::string& path) {

@@ -118,6 +118,16 @@ Picture read_pnm(const std::string& file);
 /// Whether Ghostscript (gs) is at hand.
 bool have_ghostscript();
 
+/// What a shell command left: its standard output and error together, and whether it exited
+/// with status 0.
+struct CommandResult {
+  bool ok = false;
+  std::string output;
+};
+
+/// Runs `command` through /bin/sh, its error stream joined to its output.
+CommandResult shell(const std::string& command);
+
 /// Runs Ghostscript with -q -dSAFER -dBATCH -dNOPAUSE and then `arguments` (already quoted for
 /// the shell) and returns what it said; any PostScript error or failed exit adds a test failure.
 std::string run_ghostscript(const std::string& arguments);

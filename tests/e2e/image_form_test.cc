@@ -18,22 +18,8 @@
 namespace quorix {
 namespace {
 
-// The output of a shell command, and whether it exited with status 0.
-struct CommandResult {
-  bool ok = false;
-  std::string output;
-};
-
-CommandResult shell(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-  result.ok = pclose(pipe) == 0;
-  return result;
-}
+using test::CommandResult;
+using test::shell;
 
 // How the scans of `surface` are ragged: full, or short at the end, at the start or at both
 // ends (the side their alignment leaves free).

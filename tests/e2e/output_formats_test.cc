@@ -23,21 +23,8 @@ namespace {
 using test::run_quorix;
 using test::shell_quote;
 
-struct CommandResult {
-  bool ok = false;
-  std::string output;  // standard output and error together
-};
-
-CommandResult shell(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-  result.ok = pclose(pipe) == 0;
-  return result;
-}
+using test::CommandResult;
+using test::shell;
 
 // A smooth surface over 0..10 in both directions, with two note lines.
 std::string surface() {

@@ -12,22 +12,8 @@
 namespace quorix {
 namespace {
 
-// The output of a shell command, and whether it exited with status 0.
-struct CommandResult {
-  bool ok = false;
-  std::string output;
-};
-
-CommandResult shell(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-  result.ok = pclose(pipe) == 0;
-  return result;
-}
+using test::CommandResult;
+using test::shell;
 
 // A grid whose steps are whole page units with the ranges of `whole_unit_ranges`: 85 x 60 points
 // at whole x and y, one data unit being 800 page units.
