@@ -7,6 +7,7 @@
 #include <new>
 
 #include "render/image_data.h"
+#include "render/rods.h"
 
 namespace quorix {
 
@@ -171,28 +172,10 @@ void ImageRodMap::draw_scan(const ScanView& s, const PagePoint* page, const Scan
     if (missing && !layout_.missing_color) continue;
     const std::optional<double> gray =
         missing ? std::nullopt : std::optional<double>(colors_.gray_of_z(s.z[i]));
-    long long rx, ry;
-    if (i == 0) {
-      rx = a.x + (static_cast<long long>(a.x) - before.x) / 2;
-      ry = a.y + (static_cast<long long>(a.y) - before.y) / 2;
-    } else {
-      rx = (static_cast<long long>(a.x) + before.x) / 2;
-      ry = (static_cast<long long>(a.y) + before.y) / 2;
-    }
     const PagePoint k = w > 0 && i < t.count ? point(t, neighbour, i) : PagePoint{0, 0, false};
-    if (k.on_page) {
-      const double dx = static_cast<double>(static_cast<long long>(a.x) - k.x);
-      const double dy = static_cast<double>(static_cast<long long>(a.y) - k.y);
-      width_ = w * static_cast<double>(trunc_to_int(std::sqrt(dx * dx + dy * dy)));
-    }
-    long long lx, ly;
-    if (i + 1 < n) {
-      lx = (static_cast<long long>(after.x) + a.x) / 2 - rx;
-      ly = (static_cast<long long>(after.y) + a.y) / 2 - ry;
-    } else {
-      lx = 2 * (a.x - rx);
-      ly = 2 * (a.y - ry);
-    }
+    if (k.on_page) width_ = w * static_cast<double>(rod_distance(a, k));
+    const RodSpan rod = rod_span(before, a, after, i, n);
+    const long long rx = rod.x, ry = rod.y, lx = rod.dx, ly = rod.dy;
     // A stroke with butt caps: the rectangle along the rod; a thinner one still paints a pixel.
     const double length = std::hypot(static_cast<double>(lx), static_cast<double>(ly));
     if (length == 0) continue;

@@ -53,22 +53,9 @@ bool RodMap::draw_scan(const RodScan& rs, const RodScan& rt) {
     colors_.write_cell(out_, missing ? std::nullopt
                                      : std::optional<double>(colors_.gray_of_z(s.z[i])));
 
-    // Halves are integer divisions rounding toward zero; sums and differences of two 32-bit
-    // coordinates need 64 bits.
-    long long rx, ry;
-    if (i == 0) {
-      rx = a.x + (static_cast<long long>(a.x) - before.x) / 2;
-      ry = a.y + (static_cast<long long>(a.y) - before.y) / 2;
-    } else {
-      rx = (static_cast<long long>(a.x) + before.x) / 2;
-      ry = (static_cast<long long>(a.y) + before.y) / 2;
-    }
-
     const PagePoint k = w > 0 && i < rt.scan.count ? rt.at(i) : PagePoint{0, 0, false};
     if (k.on_page) {
-      const double dx = static_cast<double>(static_cast<long long>(a.x) - k.x);
-      const double dy = static_cast<double>(static_cast<long long>(a.y) - k.y);
-      const long long d = trunc_to_int(std::sqrt(dx * dx + dy * dy));
+      const long long d = rod_distance(a, k);
       if (d != last_distance_) {
         const int precision = out_.precision();
         const bool fixed = out_.fixed();
@@ -82,16 +69,9 @@ bool RodMap::draw_scan(const RodScan& rs, const RodScan& rt) {
     }
 
     // The rod: its length along the scan, then its start.
-    long long lx, ly;
-    if (i + 1 < n) {
-      lx = (static_cast<long long>(after.x) + a.x) / 2 - rx;
-      ly = (static_cast<long long>(after.y) + a.y) / 2 - ry;
-    } else {
-      lx = 2 * (a.x - rx);
-      ly = 2 * (a.y - ry);
-    }
+    const RodSpan rod = rod_span(before, a, after, i, n);
     ClaimedText line{out_.claim(rod_line_room)};
-    line << lx << ' ' << ly << ' ' << rx << ' ' << ry << " v\n";
+    line << rod.dx << ' ' << rod.dy << ' ' << rod.x << ' ' << rod.y << " v\n";
     out_.commit(line.out);
   }
   return drawn;
