@@ -11,53 +11,111 @@
 
 namespace quorix {
 
-void GrayImage::fill(std::span<const PixelPoint> corners, std::uint16_t sample) {
-  if (corners.size() < 3 || corners.size() > 8) return;
+namespace {
+
+// The number of pixel centres k + 0.5 (k = 0, 1, ...) that lie below `v`, at most `limit`: the
+// first pixel at or beyond `v`. Cheaper than the library's ceiling, which this machine's base
+// instruction set lacks.
+std::size_t centres_below(double v, std::size_t limit) {
+  const double u = v - 0.5;
+  if (!(u > 0)) return 0;
+  if (u >= static_cast<double>(limit)) return limit;
+  const auto k = static_cast<std::size_t>(u);
+  return static_cast<double>(k) < u ? k + 1 : k;
+}
+
+// Sets every pixel of `samples` (rows of `width`, `height` rows) whose centre lies inside the
+// polygon of `n` corners to `sample`. A fixed `N` lets the compiler keep the edges in registers
+// (the map's cells and rods are quadrangles); `N` of 0 takes any count up to eight.
+template <std::size_t N>
+void fill_polygon(std::uint16_t* samples, int width, int height,
+                  std::span<const PixelPoint> corners, std::uint16_t sample) {
+  constexpr std::size_t most = N == 0 ? 8 : N;
+  const std::size_t n = N == 0 ? corners.size() : N;
   double low = corners[0].y, high = corners[0].y;
-  for (const PixelPoint& p : corners) {
-    low = std::min(low, p.y);
-    high = std::max(high, p.y);
+  for (std::size_t k = 1; k < n; ++k) {
+    low = std::min(low, corners[k].y);
+    high = std::max(high, corners[k].y);
   }
   // The rows whose centres r + 0.5 lie in [low, high).
-  const double first = std::max(std::ceil(low - 0.5), 0.0);
-  const double last = std::min(std::ceil(high - 0.5), static_cast<double>(height_));
+  const std::size_t first = centres_below(low, static_cast<std::size_t>(height));
+  const std::size_t last = centres_below(high, static_cast<std::size_t>(height));
+  if (first >= last) return;
+  // The edges that are not level, each followed from its lower end, so that two polygons
+  // sharing an edge cross it at the very same x.
+  struct Edge {
+    double ax, ay, by, dx, dy;
+    int winding;
+  };
+  std::array<Edge, most> edges;
+  std::size_t edge_count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const PixelPoint& p = corners[k];
+    const PixelPoint& q = corners[k + 1 < n ? k + 1 : 0];
+    if (p.y == q.y) continue;
+    const bool up = q.y > p.y;
+    const PixelPoint& a = up ? p : q;
+    const PixelPoint& b = up ? q : p;
+    edges[edge_count++] = {a.x, a.y, b.y, b.x - a.x, b.y - a.y, up ? 1 : -1};
+  }
   struct Crossing {
     double x;
     int winding;
   };
-  std::array<Crossing, 8> crossings{};
-  for (double r = first; r < last; ++r) {
-    const double yc = r + 0.5;
-    std::size_t n = 0;
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-      const PixelPoint& p = corners[k];
-      const PixelPoint& q = corners[(k + 1) % corners.size()];
-      if (p.y == q.y) continue;
-      // Each edge is followed from its lower end, so two polygons sharing it cross it at the
-      // very same x.
-      const bool up = q.y > p.y;
-      const PixelPoint& a = up ? p : q;
-      const PixelPoint& b = up ? q : p;
-      if (!(a.y <= yc && yc < b.y)) continue;
-      crossings[n++] = {a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), up ? 1 : -1};
+  std::array<Crossing, most> crossings;
+  for (std::size_t r = first; r < last; ++r) {
+    const double yc = static_cast<double>(r) + 0.5;
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < edge_count; ++k) {
+      const Edge& e = edges[k];
+      if (!(e.ay <= yc && yc < e.by)) continue;
+      crossings[count++] = {e.ax + (yc - e.ay) * e.dx / e.dy, e.winding};
     }
-    // At most eight crossings: an insertion sort.
-    for (std::size_t k = 1; k < n; ++k)
+    // A few crossings: an insertion sort.
+    for (std::size_t k = 1; k < count; ++k)
       for (std::size_t m = k; m > 0 && crossings[m].x < crossings[m - 1].x; --m)
         std::swap(crossings[m], crossings[m - 1]);
-    std::uint16_t* const line = samples_.data() + static_cast<std::size_t>(r) * width_;
+    std::uint16_t* const line = samples + r * static_cast<std::size_t>(width);
     int winding = 0;
-    for (std::size_t k = 0; k + 1 < n; ++k) {
+    for (std::size_t k = 0; k + 1 < count; ++k) {
       winding += crossings[k].winding;
       if (winding == 0) continue;
       // The columns whose centres c + 0.5 lie in [x0, x1).
-      const double c0 = std::max(std::ceil(crossings[k].x - 0.5), 0.0);
-      const double c1 = std::min(std::ceil(crossings[k + 1].x - 0.5), static_cast<double>(width_));
-      if (c0 < c1)
-        std::fill(line + static_cast<std::size_t>(c0), line + static_cast<std::size_t>(c1),
-                  sample);
+      const std::size_t c1 = centres_below(crossings[k + 1].x, static_cast<std::size_t>(width));
+      for (std::size_t c = centres_below(crossings[k].x, c1); c < c1; ++c) line[c] = sample;
     }
   }
+}
+
+// Fills an upright rectangle, the cell of a regular grid, with the same pixels as
+// `fill_polygon` would: those whose centres lie in [x0, x1) x [y0, y1). False when the corners
+// are not such a rectangle.
+bool fill_upright_rectangle(std::uint16_t* samples, int width, int height,
+                            std::span<const PixelPoint> c, std::uint16_t sample) {
+  const bool level_first =
+      c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
+  const bool upright_first =
+      c[0].x == c[1].x && c[1].y == c[2].y && c[2].x == c[3].x && c[3].y == c[0].y;
+  if (!level_first && !upright_first) return false;
+  const auto limit_x = static_cast<std::size_t>(width), limit_y = static_cast<std::size_t>(height);
+  const std::size_t c1 = centres_below(std::max(c[0].x, c[2].x), limit_x);
+  const std::size_t c0 = centres_below(std::min(c[0].x, c[2].x), c1);
+  const std::size_t r1 = centres_below(std::max(c[0].y, c[2].y), limit_y);
+  for (std::size_t r = centres_below(std::min(c[0].y, c[2].y), r1); r < r1; ++r) {
+    std::uint16_t* const line = samples + r * limit_x;
+    for (std::size_t k = c0; k < c1; ++k) line[k] = sample;
+  }
+  return true;
+}
+
+}  // namespace
+
+void GrayImage::fill(std::span<const PixelPoint> corners, std::uint16_t sample) {
+  if (corners.size() == 4) {
+    if (!fill_upright_rectangle(samples_.data(), width_, height_, corners, sample))
+      fill_polygon<4>(samples_.data(), width_, height_, corners, sample);
+  } else if (corners.size() >= 3 && corners.size() <= 8)
+    fill_polygon<0>(samples_.data(), width_, height_, corners, sample);
 }
 
 std::vector<unsigned char> GrayImage::take_missing() {
@@ -184,8 +242,9 @@ void ImageRodMap::draw_scan(const ScanView& s, const PagePoint* page, const Scan
     const double ny = static_cast<double>(lx) / length * half;
     const double x0 = static_cast<double>(rx), y0 = static_cast<double>(ry);
     const double x1 = x0 + static_cast<double>(lx), y1 = y0 + static_cast<double>(ly);
-    const std::array<PixelPoint, 4> corners{image_.at(x0 + nx, y0 + ny), image_.at(x1 + nx, y1 + ny),
-                                            image_.at(x1 - nx, y1 - ny), image_.at(x0 - nx, y0 - ny)};
+    const std::array<PixelPoint, 4> corners{
+        image_.at(x0 + nx, y0 + ny), image_.at(x1 + nx, y1 + ny), image_.at(x1 - nx, y1 - ny),
+        image_.at(x0 - nx, y0 - ny)};
     image_.fill(corners, gray);
   }
 }

@@ -111,6 +111,31 @@ TEST(GrayImageFill, CrossedQuadrangleFillsBothLoopsAndClipsToThePicture) {
                             }));
 }
 
+TEST(GrayImageFill, UprightRectanglesTakeTheSamePixelsAsAnyPolygon) {
+  // An upright rectangle, the cell of a regular grid, is filled by a shortcut; the same corners
+  // with one of them repeated go the general way. Both must take the same pixels, whichever
+  // corner comes first, in either sense, with edges on pixel centres, beyond the picture or of
+  // no area.
+  const std::vector<std::vector<PixelPoint>> rectangles{
+      {{0.5, 1}, {3.5, 1}, {3.5, 2.6}, {0.5, 2.6}},
+      {{3.5, 2.6}, {3.5, 1}, {0.5, 1}, {0.5, 2.6}},
+      {{1.2, 0.1}, {1.2, 3.9}, {4.7, 3.9}, {4.7, 0.1}},
+      {{2.5, 2.5}, {1.5, 2.5}, {1.5, 0.5}, {2.5, 0.5}},
+      {{-3, -2}, {9, -2}, {9, 1.5}, {-3, 1.5}},
+      {{4.5, -1}, {4.5, 8}, {7, 8}, {7, -1}},
+      {{1, 1}, {1, 1}, {1, 3}, {1, 3}},
+      {{0.7, 1.5}, {5.2, 1.5}, {5.2, 1.5}, {0.7, 1.5}},
+  };
+  for (const std::vector<PixelPoint>& corners : rectangles) {
+    GrayImage shortcut(6, 4), general(6, 4);
+    shortcut.fill(corners, 1);
+    std::vector<PixelPoint> repeated = corners;
+    repeated.push_back(corners.back());
+    general.fill(repeated, 1);
+    EXPECT_EQ(picture(shortcut), picture(general)) << corners[0].x << ' ' << corners[0].y;
+  }
+}
+
 TEST(GraySample, RoundsToTwelveBitsAndKeepsTheTopForUncovered) {
   EXPECT_EQ(gray_sample(0), 0);
   EXPECT_EQ(gray_sample(-0.5), 0);
