@@ -15,6 +15,8 @@
 # The image form (--image, 300 dpi) is set beside the vector form at every size: the time of each
 # run, the size of each document, the peak memory, and the time Ghostscript takes to render each
 # document to PNG at 100 dpi (a viewer's work), in rounds of its own that alternate the two.
+# Where GMT is installed, the whole route from data to picture is set beside GMT's grid route:
+# quorix --image and Ghostscript against xyz2grd, grdimage and Ghostscript on the same file.
 #
 # Environment: QUORIX_BENCH_RUNS (rounds, default 7; three times as many below 1 MB of input),
 # QUORIX_BENCH_VIEW_RUNS (rounds of the Ghostscript renderings, default 3),
@@ -48,7 +50,8 @@ fi
 results=$(mktemp)
 peaks=$(mktemp)
 peak_file=$(mktemp)
-trap 'rm -f "$results" "$peaks" "$peak_file"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -f "$results" "$peaks" "$peak_file"; rm -rf "$scratch"' EXIT
 
 # measure SIZE NAME ROUND COMMAND...: one timed run, output thrown away; appends its wall time
 # (us) to the results. The clock is read by the shell itself, so that nothing but the command is
@@ -121,11 +124,28 @@ first_size=""
 have_gs=0
 command -v gs >/dev/null 2>&1 && have_gs=1
 ((have_gs)) || echo "Ghostscript (gs) is not installed: the viewer column is left out" >&2
+have_gmt=0
+((have_gs)) && command -v gmt >/dev/null 2>&1 && have_gmt=1
+((have_gmt)) || echo "GMT (gmt) is not installed: the comparison of routes is left out" >&2
 declare -A doc_mb
 
 # view NAME DOCUMENT: the command line that renders a document as a viewer would.
 view() {
   cmd=(gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile=/dev/null "$2")
+}
+
+# route_quorix DATA: from the data to a picture with quorix's image form, in a viewer's colours.
+route_quorix() {
+  "$quorix" -i "$1" --image --palette viridis -o "$scratch/route.ps" &&
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile=/dev/null "$scratch/route.ps"
+}
+
+# route_gmt DATA SIZE: the same with GMT's grid route (GMT writes its history where it runs).
+route_gmt() {
+  (cd "$scratch" &&
+    gmt xyz2grd "$1" -h2 -R0/10/0/10 -I"$2"+n/"$2"+n -Groute.nc &&
+    gmt grdimage route.nc -JX25c/17c -Cviridis -Baf >route_gmt.ps &&
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile=/dev/null route_gmt.ps)
 }
 
 # image_table SIZE: the vector form and the image form side by side.
@@ -237,6 +257,21 @@ for size in $sizes; do
   fi
   rm -f "$data_dir/view_grid.ps" "$data_dir/view_image.ps"
   image_table "$size"
+  if ((have_gmt)); then
+    if ! route_quorix "$data" >/dev/null 2>&1 || ! route_gmt "$data" "$size" >/dev/null 2>&1; then
+      echo "FAILED: a route from data to picture on $data" >&2
+      failed=1
+    fi
+    for ((round = 1; round <= view_runs; ++round)); do
+      measure "$size" route_quorix "$round" route_quorix "$data"
+      measure "$size" route_gmt "$round" route_gmt "$data" "$size"
+    done
+    printf '%-44s %10.1f ms\n' "quorix --image + Ghostscript (PNG, 100 dpi)" \
+      "$(awk -v us="$(wall_median "$size" route_quorix)" 'BEGIN { print us / 1000 }')"
+    printf '%-44s %10.1f ms\n' "GMT xyz2grd + grdimage + Ghostscript" \
+      "$(awk -v us="$(wall_median "$size" route_gmt)" 'BEGIN { print us / 1000 }')"
+    printf '%-44s %10.3f\n' "quorix route / GMT route" "$(ratio_median "$size" route_quorix route_gmt)"
+  fi
   [[ -z $first_size ]] && first_size=$size
 done
 
@@ -264,6 +299,8 @@ for size in $sizes; do
     check "image 1000 x 1000 / grid" "$(ratio_median 1000 image grid)" 1.5
     ((have_gs)) && check "Ghostscript at 100 dpi, image / vector document, 1000 x 1000" \
       "$(ratio_median 1000 view_image view_grid)" 0.1
+    ((have_gmt)) && check "data to picture, quorix --image route / GMT grid route, 1000 x 1000" \
+      "$(ratio_median 1000 route_quorix route_gmt)" 0.5
   fi
 done
 if [[ -n ${doc_mb[1000.image]:-} && -n ${doc_mb[3000.image]:-} ]]; then
