@@ -13,7 +13,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace quorix {
@@ -129,67 +132,127 @@ class FlateAscii85Writer {
   std::array<unsigned char, 1 << 15> buffer_{};
 };
 
-// Compresses whole pieces of data, each into a zlib stream of its own written as an ASCII85
-// section: libdeflate where the build has it (several times faster than zlib at its fastest
-// level, for the same size), else zlib. All its memory is taken at the start.
-class PieceCompressor {
+// One piece of data and its compressed form, with the memory both need, taken at the start.
+class Piece {
  public:
   /// The most bytes a piece holds.
-  static constexpr std::size_t piece_size = std::size_t{1} << 20;
+  static constexpr std::size_t capacity = std::size_t{1} << 20;
 
-  explicit PieceCompressor(DocumentWriter& out) : text_(out) {
-    input_.reserve(piece_size);
+  Piece() {
+    input_.reserve(capacity);
 #if defined(QUORIX_HAVE_LIBDEFLATE)
     compressor_ = libdeflate_alloc_compressor(1);
     if (compressor_ == nullptr) throw std::bad_alloc();
-    output_size_ = libdeflate_zlib_compress_bound(compressor_, piece_size);
-    output_.reset(new unsigned char[output_size_]);
+    output_size_ = libdeflate_zlib_compress_bound(compressor_, capacity);
 #else
-    output_size_ = compressBound(static_cast<uLong>(piece_size));
-    output_.reset(new unsigned char[output_size_]);
+    output_size_ = compressBound(static_cast<uLong>(capacity));
 #endif
+    output_.reset(new unsigned char[output_size_]);
   }
-  ~PieceCompressor() {
+  ~Piece() {
 #if defined(QUORIX_HAVE_LIBDEFLATE)
     libdeflate_free_compressor(compressor_);
 #endif
   }
-  PieceCompressor(const PieceCompressor&) = delete;
-  PieceCompressor& operator=(const PieceCompressor&) = delete;
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
 
-  /// Room for `size` more bytes in the piece.
-  bool has_room(std::size_t size) const { return input_.size() + size <= piece_size; }
+  bool empty() const { return input_.empty(); }
+  bool has_room(std::size_t size) const { return input_.size() + size <= capacity; }
   void put(const unsigned char* data, std::size_t size) {
     input_.insert(input_.end(), data, data + size);
   }
 
-  /// Writes the piece, if it holds anything, and starts the next.
-  void end_piece() {
-    if (input_.empty()) return;
+  /// Compresses the piece into a zlib stream; the size is 0 when that failed. It touches only
+  /// this piece, so two pieces compress at once.
+  void compress() noexcept {
 #if defined(QUORIX_HAVE_LIBDEFLATE)
-    const std::size_t size = libdeflate_zlib_compress(compressor_, input_.data(), input_.size(),
-                                                      output_.get(), output_size_);
-    if (size == 0) throw std::bad_alloc();  // cannot happen: the output holds the bound
+    compressed_ = libdeflate_zlib_compress(compressor_, input_.data(), input_.size(),
+                                           output_.get(), output_size_);
 #else
     uLongf size = static_cast<uLongf>(output_size_);
-    if (compress2(output_.get(), &size, input_.data(), static_cast<uLong>(input_.size()),
-                  Z_BEST_SPEED) != Z_OK)
-      throw std::bad_alloc();
+    compressed_ = compress2(output_.get(), &size, input_.data(), static_cast<uLong>(input_.size()),
+                            Z_BEST_SPEED) == Z_OK
+                      ? size
+                      : 0;
 #endif
-    text_.put(output_.get(), size);
-    text_.close();
+  }
+
+  /// Writes the compressed piece as an ASCII85 section and empties the piece.
+  void write(Ascii85Writer& text) {
+    if (compressed_ == 0) throw std::bad_alloc();  // cannot happen: the output holds the bound
+    text.put(output_.get(), compressed_);
+    text.close();
     input_.clear();
+    compressed_ = 0;
   }
 
  private:
-  Ascii85Writer text_;
   std::vector<unsigned char> input_;
   // Left unfilled: only the pages a piece writes are ever touched.
   std::unique_ptr<unsigned char[]> output_;
   std::size_t output_size_ = 0;
+  std::size_t compressed_ = 0;
 #if defined(QUORIX_HAVE_LIBDEFLATE)
   libdeflate_compressor* compressor_ = nullptr;
 #endif
+};
+
+// Compresses whole pieces of data, each into a zlib stream of its own written as an ASCII85
+// section: libdeflate where the build has it (several times faster than zlib at its fastest
+// level, for the same size), else zlib. Pieces go in pairs, the second compressed on a thread of
+// its own while this one compresses the first; the document receives them in order, so it is
+// the same whether the thread could be started or not.
+class PieceCompressor {
+ public:
+  explicit PieceCompressor(DocumentWriter& out) : text_(out) {}
+
+  /// Room for `size` more bytes in the piece.
+  bool has_room(std::size_t size) const { return pieces_[filling_].has_room(size); }
+  void put(const unsigned char* data, std::size_t size) { pieces_[filling_].put(data, size); }
+
+  /// Ends the piece, if it holds anything, and starts the next.
+  void end_piece() {
+    if (pieces_[filling_].empty()) return;
+    if (filling_ == 0)
+      filling_ = 1;
+    else
+      write_pieces();
+  }
+
+  /// Writes what is left.
+  void finish() { write_pieces(); }
+
+ private:
+  void write_pieces() {
+    if (filling_ == 1 && !pieces_[1].empty()) {
+      compress_pair();
+    } else {
+      pieces_[0].compress();
+    }
+    if (!pieces_[0].empty()) pieces_[0].write(text_);
+    if (!pieces_[1].empty()) pieces_[1].write(text_);
+    filling_ = 0;
+  }
+
+  void compress_pair() {
+    std::optional<std::jthread> helper;
+    try {
+      helper.emplace([this] { pieces_[1].compress(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: both pieces are compressed here.
+    } catch (const std::bad_alloc&) {
+    }
+    pieces_[0].compress();
+    if (helper)
+      helper->join();
+    else
+      pieces_[1].compress();
+  }
+
+  Ascii85Writer text_;
+  std::array<Piece, 2> pieces_;
+  std::size_t filling_ = 0;  ///< The piece that takes the data.
 };
 
 std::string number_text(double value) {
@@ -254,7 +317,7 @@ class RecordWriter {
       record_.swap(above_);
       r += run;
     }
-    data.end_piece();
+    data.finish();
   }
 
  private:

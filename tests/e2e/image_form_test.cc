@@ -283,6 +283,8 @@ TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
       {"nothing covered", 4, 2, [](int, int) { return GrayImage::uncovered; }},
       {"more rows than one piece of the data holds", 1500, 800,
        [](int c, int r) { return static_cast<std::uint16_t>((r * 13 + c * 7) % 4095); }},
+      {"three pieces: a pair compressed side by side, then one alone", 1500, 1100,
+       [](int c, int r) { return static_cast<std::uint16_t>((r * 29 + c * 3) % 4095); }},
   };
   for (const Case& c : cases) {
     GrayImage image(c.width, c.height);
