@@ -67,6 +67,12 @@ void write_notes(DocumentWriter& out, const Config& config, const Layout& layout
   const int size = layout.font_size(note_size);
   out << escape_ps_text(size, first, "show").text;
   const std::string second = next_note_line();
+  // A figure's notes are two texts: where nothing stands between them, a gap keeps the end of
+  // the first from running into the second.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (config.modern && !first.empty() && !second.empty() && !blank(first.back()) &&
+      !blank(second.front()))
+    out << "   ";
   out << escape_ps_text(size, second, "show").text << ") show";
   if (config.modern) {
     // Notes longer than the paper leaves room for are made smaller until they fit: the text is

@@ -78,7 +78,7 @@ TEST_F(ModernDocument, FirstLinesAreNotesOnlyWhenTheyAreText) {
     EXPECT_TRUE(has(result.err, "Column 3:\t0\t1 ..\t16\t20\n")) << result.err;
     const std::string doc = document();
     EXPECT_EQ(has(doc, "%notes"), c.notes);
-    EXPECT_EQ(has(doc, "(Run 12sample B)"), c.notes);
+    EXPECT_EQ(has(doc, "(Run 12   sample B)"), c.notes);
     EXPECT_FALSE(has(doc, c.absent));
     // The whole paper is the bounding box; the palette is viridis, the cells seam-free.
     EXPECT_TRUE(has(doc, "\n%%BoundingBox: 0 0 596 847\n"));

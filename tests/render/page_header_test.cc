@@ -112,6 +112,25 @@ TEST_F(PageHeader, NotesShowTheTwoLinesOneAfterTheOther) {
   EXPECT_EQ(notes_taken, 2u);
 }
 
+TEST_F(PageHeader, ModernNotesKeepAGapBetweenTheTwoLines) {
+  config.modern = true;
+  struct Case {
+    std::vector<std::string> notes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"bench 1000", "z = sin x"}, " {0 0 M (bench 1000   z = sin x) show} "},
+      {{"ends in a blank ", "b"}, " {0 0 M (ends in a blank b) show} "},
+      {{"a", "\tindented"}, " {0 0 M (a\tindented) show} "},
+      {{"", "only the second"}, " {0 0 M (only the second) show} "},
+      {{"only the first", ""}, " {0 0 M (only the first) show} "},
+  };
+  for (const Case& c : cases) {
+    const std::string text = header(c.notes);
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+  }
+}
+
 TEST_F(PageHeader, NotesOffTakeNoLine) {
   config.notes = false;
   EXPECT_EQ(header({}).find("%notes"), std::string::npos);
