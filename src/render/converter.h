@@ -14,9 +14,6 @@
 
 namespace quorix {
 
-/// The form of the document written to a named file.
-enum class OutputForm { postscript, pdf, png, eps };
-
 /// The form an output name asks for by its ending, in any case: ".pdf", ".png" or ".eps"; every
 /// other name (".ps", ".gz", standard output, a pipe) is PostScript.
 OutputForm output_form_of(std::string_view name);

@@ -145,6 +145,7 @@ void DocumentWriter::open(const std::optional<std::string>& name, const Conversi
       fail_to_open(problem);
     }
     attach(std::move(sink), OutputKind::converted);
+    form_ = form;
   } else {
     const int fd = create_file(*name);
     if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");

@@ -52,6 +52,9 @@ struct ConversionPage;
 /// The answer of `check_output`.
 enum class OutputState { ok, problem, give_up };
 
+/// The form of the document written to a named file.
+enum class OutputForm { postscript, pdf, png, eps };
+
 /// The writer. Reals are written in the current notation: general (as "%.*g") or fixed (as
 /// "%.*f"), with the current precision; it starts in general notation with precision 6. It owns
 /// its destination: going out of scope it flushes and closes it (a command behind it is waited
@@ -145,6 +148,8 @@ class DocumentWriter {
   bool is_open() const { return opened_; }
   /// How the destination was chosen.
   OutputKind kind() const { return kind_; }
+  /// What the document is made into: PostScript, or what Ghostscript converts it into.
+  OutputForm form() const { return form_; }
 
  private:
   static constexpr std::size_t buffer_size = 1 << 16;
@@ -168,6 +173,7 @@ class DocumentWriter {
   int precision_ = 6;
   bool opened_ = false;
   OutputKind kind_ = OutputKind::standard;
+  OutputForm form_ = OutputForm::postscript;
   int write_problems_ = 0;  ///< Failed writes counted by `check_output`; never reset.
   std::string temporary_;   ///< The file written beside the target; empty when none.
   std::string target_;      ///< The file it replaces.

@@ -276,6 +276,27 @@ void pack_row(const std::uint16_t* s, int width, unsigned char* packed) {
   }
 }
 
+// The eight-bit sample of each twelve-bit one: the nearest of 255 gray steps, and 255 for the
+// uncovered sample.
+const std::array<unsigned char, 4096>& eight_bit_samples() {
+  static const std::array<unsigned char, 4096> table = [] {
+    std::array<unsigned char, 4096> t{};
+    for (int s = 0; s < 4096; ++s)
+      t[static_cast<std::size_t>(s)] = static_cast<unsigned char>(
+          s >= GrayImage::uncovered
+              ? eight_bit_uncovered
+              : (s * eight_bit_steps + GrayImage::gray_steps / 2) / GrayImage::gray_steps);
+    return t;
+  }();
+  return table;
+}
+
+// Packs a row a sample to a byte.
+void pack_row_eight(const std::uint16_t* s, int width, unsigned char* packed) {
+  const std::array<unsigned char, 4096>& table = eight_bit_samples();
+  for (int c = 0; c < width; ++c) packed[c] = table[std::min<std::size_t>(s[c], 4095)];
+}
+
 // The data are records, one for each run of equal rows: the run's length in two bytes (high byte
 // first), then the row packed. Each record is a row of the Up predictor (its tag byte, then each
 // byte less the one above it in the record before), so that a record like the one before
@@ -283,9 +304,12 @@ void pack_row(const std::uint16_t* s, int width, unsigned char* packed) {
 // the predictor starts again in each piece, as the reader's does in each new filter.
 class RecordWriter {
  public:
-  explicit RecordWriter(int width)
+  RecordWriter(int width, SampleDepth depth)
       : width_(width),
-        record_size_(2 + (static_cast<std::size_t>(width) * 3 + 1) / 2),
+        depth_(depth),
+        record_size_(2 + (depth == SampleDepth::twelve
+                              ? (static_cast<std::size_t>(width) * 3 + 1) / 2
+                              : static_cast<std::size_t>(width))),
         record_(record_size_),
         above_(record_size_, 0),
         predicted_(1 + record_size_) {
@@ -306,7 +330,10 @@ class RecordWriter {
         ++run;
       record_[0] = static_cast<unsigned char>(run >> 8);
       record_[1] = static_cast<unsigned char>(run & 255);
-      pack_row(row, width_, record_.data() + 2);
+      if (depth_ == SampleDepth::twelve)
+        pack_row(row, width_, record_.data() + 2);
+      else
+        pack_row_eight(row, width_, record_.data() + 2);
       if (!data.has_room(predicted_.size())) {
         data.end_piece();
         std::fill(above_.begin(), above_.end(), 0);
@@ -322,42 +349,46 @@ class RecordWriter {
 
  private:
   int width_;
+  SampleDepth depth_;
   std::size_t record_size_;
   std::vector<unsigned char> record_, above_, predicted_;
 };
 
 }  // namespace
 
-void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image) {
+void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image,
+                 SampleDepth depth) {
   const int w = image.width(), h = image.height();
+  const bool twelve = depth == SampleDepth::twelve;
+  const int steps = twelve ? GrayImage::gray_steps : eight_bit_steps;
+  const int uncovered = twelve ? GrayImage::uncovered : eight_bit_uncovered;
   // All the memory is taken before the first word is written: a picture written after the
   // memory ran out is written whole or not at all.
-  RecordWriter records(w);
+  RecordWriter records(w, depth);
   PieceCompressor data(out);
   const std::size_t packed_size = records.record_size() - 2;
   const std::string flate = "<< /Predictor 12 /Columns " + std::to_string(packed_size + 2) +
                             " >> /FlateDecode filter";
   // The colour of each gray sample comes from the document's own colour operator, so the image
-  // and the legend agree whatever that operator does: a table of 4095 colours is filled by it
-  // before the image is drawn, and the uncovered sample is masked. The image reads its rows
-  // through a procedure that hands out each record's row as often as its count says.
-  out << "\n%quorix_image\n10 dict begin gsave\n/qxlut 12288 string def\n"
-      << "0 1 " << GrayImage::gray_steps << " {/qxi exch def qxi " << GrayImage::gray_steps
-      << " div g currentrgbcolor\n"
+  // and the legend agree whatever that operator does: a table of a colour for each gray step is
+  // filled by it before the image is drawn, and the uncovered sample is masked. The image reads
+  // its rows through a procedure that hands out each record's row as often as its count says.
+  out << "\n%quorix_image\n10 dict begin gsave\n/qxlut " << 3 * (uncovered + 1) << " string def\n"
+      << "0 1 " << steps << " {/qxi exch def qxi " << steps << " div g currentrgbcolor\n"
       << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
       << "  exch 255 mul round cvi qxlut qxi 3 mul 1 add 3 -1 roll put\n"
       << "  255 mul round cvi qxlut qxi 3 mul 2 add 3 -1 roll put} for\n"
       << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
       << number_text(w * frame.pixel) << ' ' << number_text(h * frame.pixel) << " scale\n"
-      << "[/Indexed /DeviceRGB 4095 qxlut] setcolorspace\n"
+      << "[/Indexed /DeviceRGB " << uncovered << " qxlut] setcolorspace\n"
       << "/qxa currentfile /ASCII85Decode filter def /qxf qxa " << flate << " def\n"
       // Each piece of the data ends its filters; the next piece's start where it ends.
       << "/qxp {qxa flushfile /qxa currentfile /ASCII85Decode filter def /qxf qxa " << flate
       << " def} def\n"
       << "/qxc 2 string def /qxr " << static_cast<long long>(packed_size) << " string def /qxn 0 def\n"
-      << "{<< /ImageType 4 /Width " << w << " /Height " << h
-      << " /BitsPerComponent 12 /Decode [0 4095]\n   /ImageMatrix [" << w << " 0 0 " << h
-      << " 0 0] /MaskColor [" << static_cast<int>(GrayImage::uncovered) << "]\n"
+      << "{<< /ImageType 4 /Width " << w << " /Height " << h << " /BitsPerComponent "
+      << (twelve ? 12 : 8) << " /Decode [0 " << uncovered << "]\n   /ImageMatrix [" << w
+      << " 0 0 " << h << " 0 0] /MaskColor [" << uncovered << "]\n"
       << "   /DataSource {qxn 0 eq {qxf qxc readstring {pop} {pop qxp qxf qxc readstring pop pop} ifelse\n"
       << "     qxf qxr readstring pop pop\n"
       << "     /qxn qxc 0 get 256 mul qxc 1 get add def} if /qxn qxn 1 sub def qxr} >> image\n"

@@ -13,9 +13,19 @@ namespace quorix {
 /// The most rows one record of the data repeats: the count is two bytes.
 constexpr int longest_row_run = 65535;
 
+/// The bits of a sample in the document: twelve keep every gray step of the picture; eight for a
+/// document made into PDF, whose indexed colours go no further (its maker would turn a picture of
+/// twelve-bit indices into a rectangle for every run of pixels).
+enum class SampleDepth { twelve, eight };
+
+/// The gray steps of an eight-bit sample (0 to 254), and its uncovered sample.
+constexpr int eight_bit_steps = 254;
+constexpr int eight_bit_uncovered = 255;
+
 /// Writes the picture as a masked image at `frame` whose samples take their colours from the
 /// document's colour operator `g`; the uncovered sample is masked.
-void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image);
+void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image,
+                 SampleDepth depth = SampleDepth::twelve);
 
 /// Writes the mask of the cells with a missing value (one bit a pixel, rows of whole bytes, row 0
 /// first) as an image mask at `frame`, in the missing colour `qxm`.

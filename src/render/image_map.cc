@@ -139,12 +139,14 @@ std::uint16_t gray_sample(double v) {
   return static_cast<std::uint16_t>(v * GrayImage::gray_steps + 0.5);
 }
 
-ImageFrame image_frame(const Layout& layout, int dpi) {
+ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright) {
   ImageFrame f;
   f.pixel = 7200.0 / dpi;  // a page unit is 1/100 bp
   // The device's pixel edges lie at multiples of a pixel from its lower left corner, which on a
-  // turned page is the page point (0, paper height).
-  const double shift_y = layout.paper.landscape ? std::fmod(layout.paper.height, f.pixel) : 0;
+  // turned page is the page point (0, paper height) — unless the device shows the page upright,
+  // as the conversions into PDF and PNG do.
+  const double shift_y =
+      layout.paper.landscape && !turned_upright ? std::fmod(layout.paper.height, f.pixel) : 0;
   const double left = std::max<double>(layout.left, 0);
   const double bottom = std::max<double>(layout.bottom, 0);
   const double right = std::min<double>(layout.right, layout.paper.width);
@@ -160,7 +162,7 @@ ImageFrame image_frame(const Layout& layout, int dpi) {
 ImageMap::ImageMap(const Config& config, const Layout& layout, ColorMapping& colors,
                    DocumentWriter& out)
     : GridMap(config, layout, colors, out),
-      image_(layout, config.image_dpi.value_or(default_image_dpi)) {}
+      image_(layout, config.image_dpi.value_or(default_image_dpi), out) {}
 
 void ImageMap::write_line_width() {}
 
@@ -205,7 +207,7 @@ void MapImage::fill(std::span<const PixelPoint> corners, std::optional<double> g
 ImageRodMap::ImageRodMap(const Config& config, const Layout& layout, ColorMapping& colors,
                          DocumentWriter& out)
     : MapWriter(config, layout, colors, out),
-      image_(layout, config.image_dpi.value_or(default_image_dpi)),
+      image_(layout, config.image_dpi.value_or(default_image_dpi), out),
       // The width in force before the first rod: the clip path's 0, or the one fixed width.
       width_(config.rod_width > 0 ? 0 : layout.fixed_rod_width) {}
 
@@ -264,12 +266,14 @@ void ImageRodMap::finish_after_failure() noexcept { write_after_failure(image_, 
 
 void MapImage::write(DocumentWriter& out, ColorMapping& colors) {
   if (image_.width() > 0 && image_.height() > 0) {
+    const SampleDepth depth =
+        out.form() == OutputForm::pdf ? SampleDepth::eight : SampleDepth::twelve;
     if (has_missing_) {
       const std::vector<unsigned char> mask = image_.take_missing();
-      write_image(out, frame_, image_);
+      write_image(out, frame_, image_, depth);
       write_missing_mask(out, frame_, mask);
     } else {
-      write_image(out, frame_, image_);
+      write_image(out, frame_, image_, depth);
     }
   }
   if (drawn_) colors.write_cell(out, last_gray_);

@@ -74,14 +74,24 @@ struct ImageFrame {
   int height = 0;
 };
 
-/// The frame of the graph's image at `dpi` dots per inch.
-ImageFrame image_frame(const Layout& layout, int dpi);
+/// The frame of the graph's image at `dpi` dots per inch, on a device that shows a turned page
+/// as the document turns it, or `turned_upright`.
+ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright);
+
+/// Whether the destination's device shows a turned page upright: the conversions into PDF and
+/// PNG do.
+inline bool turns_page_upright(const DocumentWriter& out) {
+  return out.form() == OutputForm::pdf || out.form() == OutputForm::png;
+}
 
 /// The picture of a map form and its place on the page; it writes itself into the document.
 class MapImage {
  public:
-  MapImage(const Layout& layout, int dpi)
-      : frame_(image_frame(layout, dpi)), image_(frame_.width, frame_.height) {}
+  /// The picture of the graph at `dpi` dots per inch, its pixels aligned with those of the
+  /// device that `out` is drawn on.
+  MapImage(const Layout& layout, int dpi, const DocumentWriter& out)
+      : frame_(image_frame(layout, dpi, turns_page_upright(out))),
+        image_(frame_.width, frame_.height) {}
 
   /// The pixel point of a page point.
   PixelPoint at(double x, double y) const {

@@ -286,44 +286,72 @@ TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
       {"three pieces: a pair compressed side by side, then one alone", 1500, 1100,
        [](int c, int r) { return static_cast<std::uint16_t>((r * 29 + c * 3) % 4095); }},
   };
-  for (const Case& c : cases) {
-    GrayImage image(c.width, c.height);
-    for (int r = 0; r < c.height; ++r)
-      for (int k = 0; k < c.width; ++k) {
-        const PixelPoint pixel[] = {{k + 0.0, r + 0.0}, {k + 1.0, r + 0.0}, {k + 1.0, r + 1.0},
-                                    {k + 0.0, r + 1.0}};
-        image.fill(pixel, c.sample(k, r));
-      }
-    ImageFrame frame;
-    frame.width = c.width;
-    frame.height = c.height;
-    test::DocumentCapture document;
-    document.writer() << "%!PS\n<< /PageSize [" << c.width << ' ' << c.height
-                      << "] >> setpagedevice\n"
-                      << "/g {4094 mul round cvi dup 256 mod 255 div exch 256 idiv 15 div 0 "
-                         "setrgbcolor} def\n0 0 1 setrgbcolor clippath fill\n";
-    write_image(document.writer(), frame, image);
-    document.writer() << "showpage\n";
-    test::write_file(folder + "/picture.ps", document.text());
-    const Picture picture = render("picture.ps", 72);
-    ASSERT_EQ(picture.width, c.width) << c.name;
-    ASSERT_EQ(picture.height, c.height) << c.name;
-    int wrong = 0;
-    for (int r = 0; r < c.height; ++r)
-      for (int k = 0; k < c.width; ++k) {
-        const int s = c.sample(k, r);
-        const std::array<int, 3> expected =
-            s == GrayImage::uncovered ? std::array<int, 3>{0, 0, 255}
-                                      : std::array<int, 3>{s % 256, s / 256 * 17, 0};
-        const std::size_t at = (static_cast<std::size_t>(c.height - 1 - r) * c.width + k) * 3;
-        const std::array<int, 3> found{static_cast<unsigned char>(picture.rgb[at]),
-                                       static_cast<unsigned char>(picture.rgb[at + 1]),
-                                       static_cast<unsigned char>(picture.rgb[at + 2])};
-        if (found != expected && ++wrong <= 3)
-          ADD_FAILURE() << c.name << ": pixel " << k << ' ' << r << " of sample " << s;
-      }
-    EXPECT_EQ(wrong, 0) << c.name;
-  }
+  // Twelve-bit samples keep every step; eight-bit ones (a PDF's) the nearest of 255 steps.
+  const auto shown = [](SampleDepth depth, int s) {
+    const int step = depth == SampleDepth::twelve
+                         ? s
+                         : static_cast<int>(std::lround(
+                               (s * eight_bit_steps + GrayImage::gray_steps / 2) /
+                               GrayImage::gray_steps * double(GrayImage::gray_steps) /
+                               eight_bit_steps));
+    return std::array<int, 3>{step % 256, step / 256 * 17, 0};
+  };
+  for (const SampleDepth depth : {SampleDepth::twelve, SampleDepth::eight})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(depth == SampleDepth::twelve ? "twelve bits" : "eight bits");
+      GrayImage image(c.width, c.height);
+      for (int r = 0; r < c.height; ++r)
+        for (int k = 0; k < c.width; ++k) {
+          const PixelPoint pixel[] = {{k + 0.0, r + 0.0}, {k + 1.0, r + 0.0}, {k + 1.0, r + 1.0},
+                                      {k + 0.0, r + 1.0}};
+          image.fill(pixel, c.sample(k, r));
+        }
+      ImageFrame frame;
+      frame.width = c.width;
+      frame.height = c.height;
+      test::DocumentCapture document;
+      document.writer() << "%!PS\n<< /PageSize [" << c.width << ' ' << c.height
+                        << "] >> setpagedevice\n"
+                        << "/g {4094 mul round cvi dup 256 mod 255 div exch 256 idiv 15 div 0 "
+                           "setrgbcolor} def\n0 0 1 setrgbcolor clippath fill\n";
+      write_image(document.writer(), frame, image, depth);
+      document.writer() << "showpage\n";
+      test::write_file(folder + "/picture.ps", document.text());
+      const Picture picture = render("picture.ps", 72);
+      ASSERT_EQ(picture.width, c.width) << c.name;
+      ASSERT_EQ(picture.height, c.height) << c.name;
+      int wrong = 0;
+      for (int r = 0; r < c.height; ++r)
+        for (int k = 0; k < c.width; ++k) {
+          const int s = c.sample(k, r);
+          const std::array<int, 3> expected =
+              s == GrayImage::uncovered ? std::array<int, 3>{0, 0, 255} : shown(depth, s);
+          const std::size_t at = (static_cast<std::size_t>(c.height - 1 - r) * c.width + k) * 3;
+          const std::array<int, 3> found{static_cast<unsigned char>(picture.rgb[at]),
+                                         static_cast<unsigned char>(picture.rgb[at + 1]),
+                                         static_cast<unsigned char>(picture.rgb[at + 2])};
+          if (found != expected && ++wrong <= 3)
+            ADD_FAILURE() << c.name << ": pixel " << k << ' ' << r << " of sample " << s;
+        }
+      EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+TEST_F(ImageForm, PdfHoldsThePictureAsAnImage) {
+  // A PDF's indexed colours hold eight bits: the picture goes in with eight-bit samples, so that
+  // the PDF keeps it as one image (twelve-bit ones become a rectangle for every run of pixels),
+  // and it still looks like the vector form's PDF.
+  test::write_file(folder + "/in.dat", surface(120, 140, Ragged::end));
+  draw({"-i", "in.dat", "-o", "vector.pdf"});
+  draw({"-i", "in.dat", "-o", "image.pdf", "--image=100"});
+  const std::string pdf = test::read_file(folder + "/image.pdf");
+  EXPECT_NE(pdf.find("/Subtype/Image"), std::string::npos);
+  const Agreement a = compare(render("vector.pdf", 100), render("image.pdf", 100));
+  EXPECT_GT(a.map_pixels, 200000);
+  EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
+  EXPECT_LT(a.unexplained, a.map_pixels / 1000);
+  std::printf("PDF, eight-bit samples: %ld map pixels, %6.3f %% agree, %ld differ off cell borders\n",
+              a.map_pixels, 100 * a.share(), a.unexplained);
 }
 
 TEST_F(ImageForm, ResolutionDecidesTheImageSize) {

@@ -2,12 +2,14 @@
 // resolution option.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/image_option.h"
 #include "render/image_map.h"
+#include "render/layout.h"
 
 using namespace quorix;
 
@@ -133,6 +135,34 @@ TEST(GrayImageFill, UprightRectanglesTakeTheSamePixelsAsAnyPolygon) {
     repeated.push_back(corners.back());
     general.fill(repeated, 1);
     EXPECT_EQ(picture(shortcut), picture(general)) << corners[0].x << ' ' << corners[0].y;
+  }
+}
+
+TEST(ImageFrame, PixelEdgesLieOnTheDevicePixelEdges) {
+  // A turned (landscape) page: a PostScript device keeps the paper upright and the document
+  // turns the page, so the device's pixel rows start at the page's y = paper height; the PDF and
+  // PNG conversions show the page upright, their rows start at y = 0. Columns start at x = 0 on
+  // both. The image covers the graph's clip area.
+  Config config;
+  const Layout layout = derive_layout(config);
+  ASSERT_TRUE(layout.paper.landscape);
+  for (const int dpi : {300, 150, 72, 97}) {
+    for (const bool upright : {false, true}) {
+      const ImageFrame f = image_frame(layout, dpi, upright);
+      const auto whole = [&](double v) {
+        const double k = v / f.pixel;
+        return std::abs(k - std::round(k)) < 1e-6;
+      };
+      EXPECT_TRUE(whole(f.origin_x)) << dpi << ' ' << upright;
+      EXPECT_TRUE(whole(upright ? f.origin_y : layout.paper.height - f.origin_y))
+          << dpi << ' ' << upright;
+      EXPECT_LE(f.origin_x, layout.left);
+      EXPECT_GT(f.origin_x + f.pixel, layout.left);
+      EXPECT_LE(f.origin_y, layout.bottom);
+      EXPECT_GT(f.origin_y + f.pixel, layout.bottom);
+      EXPECT_GE(f.origin_y + f.height * f.pixel, layout.top);
+      EXPECT_LT(f.origin_y + (f.height - 1) * f.pixel, layout.top);
+    }
   }
 }
 
