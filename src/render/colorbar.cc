@@ -20,9 +20,8 @@ namespace {
 constexpr int label_nominal = 3000;
 constexpr int title_nominal = 4500;
 
-// The samples of the bar's image, from the low to the high end, and their depth.
+// The samples of the bar's image, from the low to the high end.
 constexpr int bar_samples = 1024;
-constexpr int sample_top = 4095;  // 12 bits
 
 // Ticks within this fraction of a step (or of a decade) beyond an end still count.
 constexpr double slack = 1e-9;
@@ -277,9 +276,13 @@ namespace {
 long long unit(double v) { return std::llround(v); }
 
 // The image of the bar: one column of samples from the low z to the high z, each the map's gray
-// value of its z, coloured through the document's colour operator.
+// value of its z, coloured through the document's colour operator. Its samples have twelve bits,
+// eight in a document made into PDF, whose indexed colours go no further (it would draw a
+// rectangle for each sample instead).
 void write_bar_image(DocumentWriter& out, const Layout& layout, const ColorbarFrame& frame,
                      ColorMapping& colors) {
+  const bool twelve = out.form() != OutputForm::pdf;
+  const int sample_top = twelve ? 4095 : 255;
   out << "/qxlut " << 3 * (sample_top + 1) << " string def\n0 1 " << sample_top
       << " {/qxi exch def qxi " << sample_top << " div g currentrgbcolor\n"
       << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
@@ -288,8 +291,8 @@ void write_bar_image(DocumentWriter& out, const Layout& layout, const ColorbarFr
       << "gsave " << unit(frame.left) << ' ' << unit(frame.bottom) << " translate "
       << unit(frame.width) << ' ' << unit(frame.length) << " scale\n"
       << "[/Indexed /DeviceRGB " << sample_top << " qxlut] setcolorspace\n"
-      << "<< /ImageType 1 /Width 1 /Height " << bar_samples
-      << " /BitsPerComponent 12 /Decode [0 " << sample_top << "]\n   /ImageMatrix [1 0 0 "
+      << "<< /ImageType 1 /Width 1 /Height " << bar_samples << " /BitsPerComponent "
+      << (twelve ? 12 : 8) << " /Decode [0 " << sample_top << "]\n   /ImageMatrix [1 0 0 "
       << bar_samples << " 0 0] /DataSource currentfile /ASCIIHexDecode filter >> image\n";
   const Range z = layout.range_z;
   static constexpr char hex[] = "0123456789abcdef";
@@ -298,11 +301,16 @@ void write_bar_image(DocumentWriter& out, const Layout& layout, const ColorbarFr
     // The ends are the range's ends exactly, so they show its end colours.
     const double v = colors.gray_of_z(z.from + (z.to - z.from) * i / (bar_samples - 1));
     const int sample = static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * sample_top));
-    // A row of one 12-bit sample fills two bytes.
-    line += hex[sample >> 8];
-    line += hex[(sample >> 4) & 15];
-    line += hex[sample & 15];
-    line += '0';
+    if (twelve) {
+      // A row of one 12-bit sample fills two bytes.
+      line += hex[sample >> 8];
+      line += hex[(sample >> 4) & 15];
+      line += hex[sample & 15];
+      line += '0';
+    } else {
+      line += hex[sample >> 4];
+      line += hex[sample & 15];
+    }
     if (line.size() == 64 || i + 1 == bar_samples) {
       out << line << '\n';
       line.clear();

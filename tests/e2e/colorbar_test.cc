@@ -1,6 +1,7 @@
 // The colour bar as Ghostscript draws it: its ends in the palette's end colours, no seam along
 // it, everything on the paper, log-z labels, and the setup keys that ask for it.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
 #include <cmath>
@@ -64,6 +65,42 @@ std::vector<std::array<int, 3>> colours_along(const std::string& document,
     colours.push_back(picture.rgb(px, py));
   }
   return colours;
+}
+
+// The text of every stream of a PDF that inflates, one after the other.
+std::string inflated_streams(const std::string& pdf) {
+  std::string text;
+  for (std::size_t at = pdf.find("stream"); at != std::string::npos;
+       at = pdf.find("stream", at + 1)) {
+    std::size_t start = at + 6;
+    if (pdf.compare(start, 2, "\r\n") == 0)
+      start += 2;
+    else if (pdf.compare(start, 1, "\n") == 0)
+      start += 1;
+    else
+      continue;  // "endstream", or the word inside some text
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) continue;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+    z.avail_in = static_cast<uInt>(pdf.size() - start);
+    char chunk[1 << 14];
+    int result = Z_OK;
+    while (result == Z_OK) {
+      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.avail_out = sizeof chunk;
+      result = inflate(&z, Z_NO_FLUSH);
+      text.append(chunk, sizeof chunk - z.avail_out);
+    }
+    inflateEnd(&z);
+  }
+  return text;
+}
+
+// How often `word` stands in `text`.
+std::size_t count_of(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
 }
 
 // Relative luminance times 255.
@@ -143,6 +180,18 @@ TEST_F(ColorbarDocument, HasNoSeams) {
       }
     }
   }
+}
+
+// A PDF's indexed colours hold eight bits: the bar goes into it as one image of eight-bit
+// samples, not as a rectangle for each of its samples.
+TEST_F(ColorbarDocument, InAPdfTheBarIsOneImage) {
+  draw("bar.pdf", {"--palette", "viridis", "--colorbar"});
+  const std::string pdf = test::read_file(folder + "/bar.pdf");
+  const std::string streams = inflated_streams(pdf);
+  ASSERT_NE(streams.find("BT"), std::string::npos) << "no page text found";
+  EXPECT_TRUE(streams.find("\nBI") != std::string::npos ||
+              pdf.find("/Subtype/Image") != std::string::npos);
+  EXPECT_LT(count_of(streams, " re f"), 100u);
 }
 
 // Whatever the paper, graph and fonts, the bar adds no ink beyond the paper: where the page
