@@ -3,17 +3,21 @@
 
 Draws one smooth surface (neighbouring cells differ little) plainly and with --seamless, in gray
 and in colour (viridis), renders each document with smoothed edges -- Ghostscript at 150 and
-300 dpi with -dGraphicsAlphaBits=4, and through ps2pdf and pdftoppm at the same resolutions -- and
+300 dpi with -dGraphicsAlphaBits=4, and through ps2pdf and pdftoppm at the same resolutions, and
+through ps2pdf and MuPDF (mutool, Debian package mupdf-tools) at 72, 96 and 150 dpi where it is
+installed -- and
 prints the share of seam pixels in the middle of the page: pixels lighter than both neighbours
 across (left and right, or above and below) by more than 8/255. The sizes of the two documents
 are printed as well.
 
 Usage: bench/seams.py [QUORIX]   (default: build/quorix)
-Needs gs, ps2pdf and pdftoppm (make deps installs them). A measurement, not a test.
+Needs gs, ps2pdf and pdftoppm (make deps installs them); mutool is optional. A measurement, not a
+test.
 """
 
 import math
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -84,6 +88,10 @@ def render(document, route, resolution, folder):
     pdf = document + ".pdf"
     if not os.path.exists(pdf):
         run(["ps2pdf", document, pdf], folder)
+    if route == "mutool":
+        run(["mutool", "draw", "-q", "-r", str(resolution), "-c", "gray", "-o", base + ".pgm", pdf],
+            folder)
+        return base + ".pgm"
     run(["pdftoppm", "-gray", "-r", str(resolution), "-singlefile", pdf, base], folder)
     return base + ".pgm"
 
@@ -105,8 +113,11 @@ def main():
                 run(args, folder)
                 documents[form] = name
             growth = os.path.getsize(documents["seamless"]) / os.path.getsize(documents["plain"])
-            for route in ("gs", "pdftoppm"):
-                for resolution in RESOLUTIONS:
+            routes = [("gs", RESOLUTIONS), ("pdftoppm", RESOLUTIONS)]
+            if shutil.which("mutool"):
+                routes.append(("mutool", (72, 96, 150)))
+            for route, resolutions in routes:
+                for resolution in resolutions:
                     shares = [100 * seam_share(render(documents[form], route, resolution, folder))
                               for form in ("plain", "seamless")]
                     print("%-8s %-9s %5d %10.3f %10.3f %7.1f%%" % (

@@ -223,9 +223,14 @@ void write_prolog(DocumentWriter& out, const Config& config, const Layout& layou
   // device pixel in the cell's own colour closes it. (The thinnest line, width 0, does not:
   // Ghostscript draws it with smoothed edges a fraction of a pixel wide, and the seams stay where
   // a cell border lies near a pixel's edge.) qxpx is that pixel in page units, measured here
-  // before the page's scale of 0.01 bp.
+  // before the page's scale of 0.01 bp. A device that writes the page for another program to
+  // draw (PDF, PostScript) has no pixels of its own: there the stroke is a pixel of a 96 dpi
+  // screen, 0.75 bp, which closes the seams in a PDF viewer at any zoom from 72 dpi up.
   if (config.seamless)
-    out << "/qxpx 1 0 idtransform dup mul exch dup mul add sqrt 100 mul def\n"
+    out << "/qxpx currentpagedevice /OutputDevice 2 copy known {get} {pop pop null} ifelse\n"
+        << "  [/pdfwrite /ps2write /eps2write] {1 index eq {pop true exit} if} forall\n"
+        << "  dup true eq {pop 75} {pop 1 0 idtransform dup mul exch dup mul add sqrt 100 mul}"
+           " ifelse def\n"
         << "/qxs {currentlinewidth qxpx setlinewidth stroke setlinewidth}B\n"
         << "/h {rlineto rlineto rlineto closepath gsave fill grestore qxs}B\t% seamless\n"
         << "/f {rlineto closepath gsave fill grestore qxs}B\n";

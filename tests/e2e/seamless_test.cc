@@ -87,5 +87,28 @@ TEST(SeamlessDocument, NoSeamsAtTwoResolutionsAndLittleGrowth) {
   }
 }
 
+TEST(SeamlessDocument, NoSeamsInAPdfAtScreenResolutions) {
+  // A PDF is drawn later by a viewer at a resolution of its own: its cells are stroked a screen
+  // pixel wide, and neither Ghostscript nor a PDF viewer shows seams from 72 dpi up.
+  if (!test::have_ghostscript())
+    GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  const std::string folder = test::make_temp_folder();
+  test::write_file(folder + "/surface.dat", smooth_surface());
+  const std::vector<std::string> ranges = {"-x", "0", "79", "-y", "0", "59", "-z", "1", "9"};
+  for (const bool seamless : {false, true}) {
+    std::vector<std::string> args = {"-i", "surface.dat", "-o", "map.pdf"};
+    args.insert(args.end(), ranges.begin(), ranges.end());
+    if (seamless) args.push_back("--seamless");
+    ASSERT_EQ(test::run_quorix(folder, args).exit_code, 0);
+    for (int resolution : {72, 96}) {
+      const double seams = seam_fraction(render(folder + "/map.pdf", resolution));
+      if (seamless)
+        EXPECT_LT(seams, 0.0005) << "at " << resolution;
+      else
+        EXPECT_GT(seams, 0.0005) << "the plain map at " << resolution;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorix
