@@ -82,4 +82,16 @@ void ColorMapping::write_gray(DocumentWriter& out, double v) {
   out.commit(end + 3);
 }
 
+int indexed_sample_bits(const DocumentWriter& out) {
+  return out.form() == OutputForm::pdf ? 8 : 12;
+}
+
+void write_color_table(DocumentWriter& out, int entries, int steps) {
+  out << "/qxlut " << 3 * entries << " string def\n0 1 " << steps << " {/qxi exch def qxi "
+      << steps << " div g currentrgbcolor\n"
+      << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
+      << "  exch 255 mul round cvi qxlut qxi 3 mul 1 add 3 -1 roll put\n"
+      << "  255 mul round cvi qxlut qxi 3 mul 2 add 3 -1 roll put} for\n";
+}
+
 }  // namespace quorix

@@ -51,4 +51,14 @@ class ColorMapping {
   std::optional<double> last_gray_;            ///< Absent until the first value is written.
 };
 
+/// The bits of an indexed colour's sample that the document can hold: twelve, or eight where it
+/// is made into PDF, whose indexed colours go no further (its maker would turn an image of
+/// finer samples into a rectangle for every run of pixels).
+int indexed_sample_bits(const DocumentWriter& out);
+
+/// Writes the procedure that fills `qxlut`, the colour table of an indexed image, through the
+/// document's colour operator `g`: entry i, for i from 0 to `steps`, is the colour of the gray
+/// value i / `steps`, in a table of `entries` colours.
+void write_color_table(DocumentWriter& out, int entries, int steps);
+
 }  // namespace quorix

@@ -276,19 +276,14 @@ namespace {
 long long unit(double v) { return std::llround(v); }
 
 // The image of the bar: one column of samples from the low z to the high z, each the map's gray
-// value of its z, coloured through the document's colour operator. Its samples have twelve bits,
-// eight in a document made into PDF, whose indexed colours go no further (it would draw a
-// rectangle for each sample instead).
+// value of its z, coloured through the document's colour operator, in samples of as many bits
+// as the document's indexed colours hold.
 void write_bar_image(DocumentWriter& out, const Layout& layout, const ColorbarFrame& frame,
                      ColorMapping& colors) {
-  const bool twelve = out.form() != OutputForm::pdf;
+  const bool twelve = indexed_sample_bits(out) == 12;
   const int sample_top = twelve ? 4095 : 255;
-  out << "/qxlut " << 3 * (sample_top + 1) << " string def\n0 1 " << sample_top
-      << " {/qxi exch def qxi " << sample_top << " div g currentrgbcolor\n"
-      << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
-      << "  exch 255 mul round cvi qxlut qxi 3 mul 1 add 3 -1 roll put\n"
-      << "  255 mul round cvi qxlut qxi 3 mul 2 add 3 -1 roll put} for\n"
-      << "gsave " << unit(frame.left) << ' ' << unit(frame.bottom) << " translate "
+  write_color_table(out, sample_top + 1, sample_top);
+  out << "gsave " << unit(frame.left) << ' ' << unit(frame.bottom) << " translate "
       << unit(frame.width) << ' ' << unit(frame.length) << " scale\n"
       << "[/Indexed /DeviceRGB " << sample_top << " qxlut] setcolorspace\n"
       << "<< /ImageType 1 /Width 1 /Height " << bar_samples << " /BitsPerComponent "

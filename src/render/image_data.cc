@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "render/color_map.h"
+
 namespace quorix {
 namespace {
 
@@ -373,12 +375,9 @@ void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& 
   // and the legend agree whatever that operator does: a table of a colour for each gray step is
   // filled by it before the image is drawn, and the uncovered sample is masked. The image reads
   // its rows through a procedure that hands out each record's row as often as its count says.
-  out << "\n%quorix_image\n10 dict begin gsave\n/qxlut " << 3 * (uncovered + 1) << " string def\n"
-      << "0 1 " << steps << " {/qxi exch def qxi " << steps << " div g currentrgbcolor\n"
-      << "  3 -1 roll 255 mul round cvi qxlut qxi 3 mul 3 -1 roll put\n"
-      << "  exch 255 mul round cvi qxlut qxi 3 mul 1 add 3 -1 roll put\n"
-      << "  255 mul round cvi qxlut qxi 3 mul 2 add 3 -1 roll put} for\n"
-      << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
+  out << "\n%quorix_image\n10 dict begin gsave\n";
+  write_color_table(out, uncovered + 1, steps);
+  out << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
       << number_text(w * frame.pixel) << ' ' << number_text(h * frame.pixel) << " scale\n"
       << "[/Indexed /DeviceRGB " << uncovered << " qxlut] setcolorspace\n"
       << "/qxa currentfile /ASCII85Decode filter def /qxf qxa " << flate << " def\n"

@@ -13,9 +13,8 @@ namespace quorix {
 /// The most rows one record of the data repeats: the count is two bytes.
 constexpr int longest_row_run = 65535;
 
-/// The bits of a sample in the document: twelve keep every gray step of the picture; eight for a
-/// document made into PDF, whose indexed colours go no further (its maker would turn a picture of
-/// twelve-bit indices into a rectangle for every run of pixels).
+/// The bits of a sample in the document: twelve keep every gray step of the picture; eight where
+/// the document's indexed colours hold no more (`indexed_sample_bits`).
 enum class SampleDepth { twelve, eight };
 
 /// The gray steps of an eight-bit sample (0 to 254), and its uncovered sample.

@@ -267,7 +267,7 @@ void ImageRodMap::finish_after_failure() noexcept { write_after_failure(image_, 
 void MapImage::write(DocumentWriter& out, ColorMapping& colors) {
   if (image_.width() > 0 && image_.height() > 0) {
     const SampleDepth depth =
-        out.form() == OutputForm::pdf ? SampleDepth::eight : SampleDepth::twelve;
+        indexed_sample_bits(out) == 12 ? SampleDepth::twelve : SampleDepth::eight;
     if (has_missing_) {
       const std::vector<unsigned char> mask = image_.take_missing();
       write_image(out, frame_, image_, depth);

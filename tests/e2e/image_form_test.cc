@@ -160,6 +160,17 @@ class ImageForm : public testing::Test {
     return read_ppm(test::read_file(image));
   }
 
+  // The document `image` (drawn --image=100) is complete, and its picture of what was drawn
+  // looks like the vector form's `vector`.
+  void expect_complete_picture_of(const std::string& vector, const std::string& image) {
+    const std::string document = test::read_file(folder + "/" + image);
+    EXPECT_NE(document.find("~>\ngrestore end\n"), std::string::npos);
+    EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
+    const Agreement a = compare(render(vector, 100), render(image, 100));
+    EXPECT_GT(a.map_pixels, 200000);
+    EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
+  }
+
   std::string folder;
 };
 
@@ -217,12 +228,7 @@ TEST_F(ImageForm, DataEndingInsideAScanStillGiveTheImageOfWhatWasDrawn) {
   test::write_file(folder + "/in.dat", data);
   draw({"-i", "in.dat", "-o", "vector.ps"});
   draw({"-i", "in.dat", "-o", "image.ps", "--image=100"});
-  const std::string document = test::read_file(folder + "/image.ps");
-  EXPECT_NE(document.find("~>\ngrestore end\n"), std::string::npos);
-  EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
-  const Agreement a = compare(render("vector.ps", 100), render("image.ps", 100));
-  EXPECT_GT(a.map_pixels, 200000);
-  EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
+  expect_complete_picture_of("vector.ps", "image.ps");
 }
 
 // Whether the tests themselves run under AddressSanitizer (then so does the program they run,
@@ -251,12 +257,7 @@ TEST_F(ImageForm, MemoryRunningOutStillGivesTheImageOfWhatWasDrawn) {
   EXPECT_FALSE(limited("in.dat", "image.ps").ok);
   EXPECT_NE(test::read_file(folder + "/image.ps.err").find("Not enough memory, sorry.\n"),
             std::string::npos);
-  const std::string document = test::read_file(folder + "/image.ps");
-  EXPECT_NE(document.find("~>\ngrestore end\n"), std::string::npos);
-  EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
-  const Agreement a = compare(render("vector.ps", 100), render("image.ps", 100));
-  EXPECT_GT(a.map_pixels, 200000);
-  EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
+  expect_complete_picture_of("vector.ps", "image.ps");
 }
 
 TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
