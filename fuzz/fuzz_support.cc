@@ -52,6 +52,43 @@ bool is_ps_delimiter(char c) {
          c == '}' || c == '/' || c == '%';
 }
 
+bool is_ascii85(char c) { return (c >= '!' && c <= 'u') || c == 'z'; }
+
+// Data read by a filter on the current file follow the operator that reads them, from the next
+// line on: one ASCII85 section, closed by "~>" (blanks may stand between the two), or, for a
+// picture written in pieces, as many sections as there are pieces, each ending its line. Returns
+// where the program text starts again.
+std::size_t skip_ascii85_data(const std::string& document, std::size_t i, bool pieces) {
+  const std::size_t size = document.size();
+  while (i < size && document[i] != '\n') ++i;
+  for (bool first = true;; first = false) {
+    std::size_t j = i;
+    while (j < size && is_ps_space(document[j])) ++j;
+    if (!first) {
+      // Another piece is a line of data alone; the program's next line has blanks in it.
+      std::size_t end = j;
+      while (end < size && document[end] != '\n' && document[end] != '\r') ++end;
+      const std::string_view line(document.data() + j, end - j);
+      if (line.empty() || line.find_first_of(" \t") != std::string_view::npos) return i;
+    }
+    for (;;) {
+      if (j >= size) finding("image data are not closed by ~>", document);
+      const char c = document[j];
+      if (c == '~') {
+        ++j;
+        while (j < size && is_ps_space(document[j])) ++j;
+        if (j >= size || document[j] != '>') finding("a '~' in image data without its '>'", document);
+        ++j;
+        break;
+      }
+      if (!is_ascii85(c) && !is_ps_space(c)) finding("a character outside ASCII85 in image data", document);
+      ++j;
+    }
+    i = j;
+    if (!pieces) return i;
+  }
+}
+
 }  // namespace
 
 const char* const sample_data =
@@ -117,6 +154,9 @@ void require_complete_document(const std::string& document) {
   // A lexical pass in the manner of a PostScript scanner: every string closes, no ")" stands
   // outside a string, procedures balance, and no number came out as inf or nan.
   int braces = 0;
+  // Set by "currentfile /ASCII85Decode": the operator that reads those data comes next.
+  bool data_follow = false;
+  std::string_view last_token;
   const std::size_t size = document.size();
   for (std::size_t i = 0; i < size;) {
     const char c = document[i];
@@ -149,6 +189,13 @@ void require_complete_document(const std::string& document) {
       const std::size_t start = i;
       while (i < size && !is_ps_space(document[i]) && !is_ps_delimiter(document[i])) ++i;
       const std::string_view token(document.data() + start, i - start);
+      if (token == "ASCII85Decode" && last_token == "currentfile") data_follow = true;
+      if (data_follow && braces == 0 &&
+          (token == "image" || token == "imagemask" || token == "exec")) {
+        data_follow = false;
+        i = skip_ascii85_data(document, i, token == "exec");
+      }
+      last_token = token;
       if (token == "inf" || token == "-inf" || token == "nan" || token == "-nan")
         finding("a number that is not finite", document);
       // A PostScript interpreter keeps reals in single precision and refuses a larger number.
