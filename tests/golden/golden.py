@@ -58,8 +58,12 @@ def read_cases():
     return cases
 
 
+REPEAT = re.compile(r"(.*)\*([0-9]+)")
+
+
 def lay_fixtures(folder, words):
-    """dest=src copies fixtures/src (or the repository's /src), dest/ makes a folder, dest@target
+    """dest=src copies fixtures/src (or the repository's /src), dest=src*N writes the file src N
+    times over into dest (a large input from a small fixture), dest/ makes a folder, dest@target
     makes a symbolic link."""
     for word in words:
         if word.endswith("/"):
@@ -69,10 +73,19 @@ def lay_fixtures(folder, words):
             os.symlink(target, os.path.join(folder, dest))
         elif "=" in word:
             dest, source = word.split("=", 1)
+            repeat = REPEAT.fullmatch(source)
+            if repeat:
+                source = repeat.group(1)
             source = REPO + source if source.startswith("/") else os.path.join(FIXTURES, source)
             dest = os.path.join(folder, dest)
             os.makedirs(os.path.dirname(dest), exist_ok=True)
-            (shutil.copytree if os.path.isdir(source) else shutil.copyfile)(source, dest)
+            if repeat:
+                with open(source, "rb") as f:
+                    data = f.read()
+                with open(dest, "wb") as f:
+                    f.write(data * int(repeat.group(2)))
+            else:
+                (shutil.copytree if os.path.isdir(source) else shutil.copyfile)(source, dest)
         else:
             sys.exit(f"bad fixture word: {word}")
 
@@ -128,7 +141,9 @@ def capture(binary, case, scratch, out):
     before = listing(work)
     gzip_stderr = os.path.join(scratch, "gzip.stderr")
     open(gzip_stderr, "wb").close()
-    env = dict(os.environ, LC_ALL="C", LANG="C", TZ="UTC", QUORIX_GOLDEN_GZIP_STDERR=gzip_stderr,
+    # SOURCE_DATE_EPOCH: Ghostscript's PDF carries it as its dates instead of the clock's.
+    env = dict(os.environ, LC_ALL="C", LANG="C", TZ="UTC", SOURCE_DATE_EPOCH="0",
+               QUORIX_GOLDEN_GZIP_STDERR=gzip_stderr,
                PATH=os.path.join(scratch, "shim") + os.pathsep + os.environ.get("PATH", ""))
     env.pop("LANGUAGE", None)
     with open(os.path.join(FIXTURES, stdin) if stdin else os.devnull, "rb") as input_file:
