@@ -109,7 +109,7 @@ void Run::configure() {
       (name == "-" || names_input_command(name))) {
     // The autoscale pass and the map both read the data: standard input and a command's output
     // are copied once so that figures from a pipe work as from a file.
-    data_copy_.make(name);
+    data_copy_.make(DataSource::resolve(name));
     config_.data_copy = data_copy_.name();
   }
   const std::string& data = config_.data_copy.value_or(name);

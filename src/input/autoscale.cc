@@ -6,10 +6,9 @@
 #include <string>
 
 #include "input/point_reader.h"
-#include "platform/platform.h"
+#include "text/data_source.h"
 #include "text/text_reader.h"
 #include "util/failure.h"
-#include "util/file_names.h"
 #include "util/number_format.h"
 
 namespace quorix {
@@ -60,11 +59,6 @@ std::string source_name(const ColumnSource& source) {
   return "(null)";  // the constant 0 has no formula text
 }
 
-/// Whether the data source can be read only once: standard input, or the output of a command.
-bool readable_only_once(const std::string& name) {
-  return name == "-" || (names_input_command(name) && platform::pipes_available());
-}
-
 // Reports one coordinate's extremes and stores its range. A range is usable when its upper end is
 // above its lower end and both come from ordinary values: an end still beyond the outlier limit
 // is a start value (fewer than two distinct values, or no point at all) or a passed-over outlier.
@@ -85,17 +79,17 @@ Range settle_range(char letter, const ColumnSource& source, const Extremes& e) {
 
 DataRanges run_autoscale(const Config& config, FormulaRandom& random) {
   const AutoscaleFlags flags = config.autoscale;
-  const std::string& name = *config.input_file;
+  const DataSource data = DataSource::resolve(*config.input_file);
   // The map reads the data again after this pass; standard input and a command's output would
   // be gone by then and the map would come out empty. Refused before anything is read.
-  if (!config.data_copy && readable_only_once(name))
-    fail("Autoscale cannot read " + name +
+  if (!config.data_copy && !data.can_read_twice())
+    fail("Autoscale cannot read " + data.name() +
          ": data from standard input or a command cannot be read a second time for the map\n");
-  std::cerr << "Autoscale: reading from " << name << '\n';
+  std::cerr << "Autoscale: reading from " << data.name() << '\n';
   std::cerr.flush();
 
   TextReader reader;
-  reader.open(config.data_copy.value_or(name));
+  reader.open(config.data_copy ? DataSource::resolve(*config.data_copy) : data);
   for (int line = 1; line < config.first_line; ++line) reader.skip_line();
   PointReader points(config.columns, config.take_nth_point, random);
   points.restart_thinning();

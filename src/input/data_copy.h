@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "text/data_source.h"
+
 namespace quorix {
 
 /// Data from standard input or from a command, copied into an unnamed file in the temporary
@@ -16,9 +18,9 @@ class DataCopy {
   DataCopy& operator=(const DataCopy&) = delete;
   ~DataCopy();
 
-  /// Copies all the data of the source `name` ("-" or "<command"). Fails with a report when the
+  /// Copies all the data of `source` (standard input or a command). Fails with a report when the
   /// temporary folder cannot take them.
-  void make(const std::string& name);
+  void make(const DataSource& source);
 
   /// The name under which the copy opens, from its beginning, as a data file.
   std::string name() const;

@@ -1,5 +1,5 @@
-// The reader's sources, buffer, line primitives and reports, and its typed reads: words,
-// characters, quoted texts, numbers and line texts.
+// The reader's buffer over its byte source, line primitives and reports, and its typed reads:
+// words, characters, quoted texts, numbers and line texts.
 #include "text/text_reader.h"
 
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include <limits>
 #include <utility>
 
+#include "text/memory_source.h"
 #include "util/failure.h"
-#include "util/file_names.h"
 #include "util/line_limit.h"
 
 namespace quorix {
@@ -31,58 +31,25 @@ TextReader::TextReader() : buffer_(new char[buffer_size]), capacity_(buffer_size
 
 TextReader::~TextReader() { close(); }
 
-void TextReader::open(const std::string& name) {
+void TextReader::open(std::unique_ptr<ByteSource> source) {
   close();
-  if (name == "-") {
-    fd_ = 0;
-    return;
-  }
-  if (names_input_command(name) && platform::pipes_available()) {
-    auto child = platform::start_reading(platform::shell_command(name.substr(1)));
-    if (!child) quorix::fail("Cannot open pipe " + name + "\n");
-    pipe_ = *child;
-    fd_ = child->fd;
-    return;
-  }
-  const int fd = platform::open_for_reading(name);
-  if (fd < 0) quorix::fail("File " + name + " does not exist!\n");
-  if (platform::is_directory(name)) {
-    platform::close_fd(fd);
-    quorix::fail("\nCannot open file " + name + " !\n");
-  }
-  if (has_gz_extension(name)) {
-    platform::close_fd(fd);
-    if (!platform::pipes_available())
-      quorix::fail("Cannot decompress input --- pipes are not available on your system!\n");
-    // The name reaches gzip as one argument after "--", never through a shell.
-    auto child = platform::start_reading({"gzip", "-d", "-c", "--", name});
-    if (!child) quorix::fail("Cannot open gzip\n");
-    pipe_ = *child;
-    fd_ = child->fd;
-    gzip_name_ = name;
-    return;
-  }
-  fd_ = fd;
-  owns_fd_ = true;
+  source_ = std::move(source);
 }
 
-void TextReader::open_text(std::string text) {
+void TextReader::open(const DataSource& source) {
   close();
-  memory_ = std::make_unique<std::string>(std::move(text));
+  source_ = source.open();
+}
+
+void TextReader::open(const std::string& name) { open(DataSource::resolve(name)); }
+
+void TextReader::open_text(std::string text) {
+  open(std::make_unique<MemorySource>(std::move(text)));
 }
 
 void TextReader::close() {
-  if (pipe_.pid >= 0) {
-    platform::finish_child(pipe_);  // closes our end too
-  } else if (owns_fd_) {
-    platform::close_fd(fd_);
-  }
-  pipe_ = platform::Child{};
-  fd_ = -1;
-  owns_fd_ = false;
-  memory_.reset();
-  memory_pos_ = 0;
-  gzip_name_.clear();
+  if (source_ != nullptr) source_->close();
+  source_.reset();
   pos_ = end_ = 0;
   delivered_ = 0;
   eof_ = fail_ = source_done_ = false;
@@ -105,24 +72,12 @@ std::size_t TextReader::ensure(std::size_t count) {
     pos_ = 0;
   }
   while (end_ < count && end_ < capacity_) {
-    long got = 0;
-    if (memory_ != nullptr) {
-      const std::size_t size = std::min(capacity_ - end_, memory_->size() - memory_pos_);
-      std::memcpy(buffer_.get() + end_, memory_->data() + memory_pos_, size);
-      memory_pos_ += size;
-      got = static_cast<long>(size);
-    } else if (fd_ >= 0) {
-      got = platform::read_some(fd_, buffer_.get() + end_, capacity_ - end_);
-      if (got < 0) report_read_error();  // the device failed under us
-    }
+    // One call into the source per buffer: a source that ends badly (gzip of a damaged file)
+    // raises its report from here.
+    const long got = source_ != nullptr ? source_->read(buffer_.get() + end_, capacity_ - end_) : 0;
+    if (got < 0) report_read_error();  // the device failed under us
     if (got == 0) {
       source_done_ = true;
-      // gzip has written all it will: a damaged or cut file shows only in its exit status, and
-      // a partial map from it must not pass for the whole file.
-      if (!gzip_name_.empty()) {
-        fd_ = -1;
-        if (!platform::finish_child(pipe_)) quorix::fail("Cannot decompress input " + gzip_name_ + "\n");
-      }
       break;
     }
     end_ += static_cast<std::size_t>(got);

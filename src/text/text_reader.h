@@ -1,6 +1,6 @@
-// The line-counted text reader through which the setup file and the data file are read: sources
-// (file, standard input, a command, gzip), line and comment primitives, typed reads, and the
-// failures that name the line.
+// The line-counted text reader through which the setup file and the data file are read: a buffer
+// over a byte source (file, standard input, a command, gzip, memory), line and comment
+// primitives, typed reads, and the failures that name the line.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "text/byte_source.h"
+#include "text/data_source.h"
 
 namespace quorix {
 
@@ -34,18 +35,23 @@ class TextReader {
 
   // --- Sources ---
 
-  /// Attaches the reader to a source: "-" standard input, "<command" the output of a command, a
-  /// name ending in ".gz" through gzip, otherwise a file. Throws a `Failure` when the source cannot
-  /// be opened.
+  /// Reads from `source` from now on (after closing the source before it).
+  void open(std::unique_ptr<ByteSource> source);
+  /// Opens `source` and reads from it. Throws a `Failure` when it cannot be opened.
+  void open(const DataSource& source);
+  /// Resolves the name (see `DataSource::resolve`: "-" standard input, "<command" the output of
+  /// a command, a name ending in ".gz" through gzip, otherwise a file), then opens it.
   void open(const std::string& name);
-  /// Attaches the reader to a text in memory (tests and fuzzing).
+  /// Reads a text in memory (tests and fuzzing).
   void open_text(std::string text);
   /// Closes the source; a command or gzip behind it is waited for.
   void close();
   /// Whether a source is attached.
-  bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
+  bool is_open() const { return source_ != nullptr; }
   /// Whether the source is standard input ("-").
-  bool reads_standard_input() const { return fd_ == 0; }
+  bool reads_standard_input() const {
+    return source_ != nullptr && source_->reads_standard_input();
+  }
   /// Bytes taken from the source and consumed since it was opened.
   std::uint64_t bytes_consumed() const { return delivered_ - (end_ - pos_); }
 
@@ -258,13 +264,8 @@ class TextReader {
   std::size_t capacity_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  int fd_ = -1;
-  bool owns_fd_ = false;
-  platform::Child pipe_;
-  std::string gzip_name_;  ///< The file gzip decompresses for us; empty for other sources.
-  std::unique_ptr<std::string> memory_;  ///< The text of `open_text`.
-  std::size_t memory_pos_ = 0;
-  bool source_done_ = false;  ///< The source has delivered its last byte.
+  std::unique_ptr<ByteSource> source_;  ///< Null while none is attached.
+  bool source_done_ = false;            ///< The source has delivered its last byte.
   std::uint64_t delivered_ = 0;  ///< Bytes the source has delivered into the buffer.
   bool eof_ = false;          ///< A read met the end of the data.
   bool fail_ = false;
