@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -89,6 +88,30 @@ bool file_exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+bool gzip_file(const std::string& from, const std::string& to) {
+  return std::system(("gzip -c " + shell_quote(from) + " > " + shell_quote(to)).c_str()) == 0;
+}
+
+std::string gunzip_file(const std::string& path) {
+  const std::string unpacked = path + ".unpacked";
+  const std::string command = "gzip -dc -- " + shell_quote(path) + " > " + shell_quote(unpacked);
+  if (std::system(command.c_str()) != 0) return {};
+  return read_file(unpacked);
+}
+
+int count_of(std::string_view text, std::string_view piece) {
+  int found = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++found;
+  return found;
+}
+
+std::string without_command_line(const std::string& document) {
+  const std::size_t at = document.find("%quorixCommandLine:");
+  if (at == std::string::npos) return document;
+  return document.substr(0, at) + document.substr(document.find('\n', at) + 1);
+}
+
 std::string shell_quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {
@@ -100,48 +123,6 @@ std::string shell_quote(const std::string& text) {
   return quoted + "'";
 }
 
-std::array<int, 3> Picture::rgb(int x, int y) const {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                         static_cast<std::size_t>(x)) *
-                        static_cast<std::size_t>(channels);
-  const auto at = [&](std::size_t k) { return static_cast<int>(static_cast<unsigned char>(data[k])); };
-  if (channels == 1) return {at(i), at(i), at(i)};
-  return {at(i), at(i + 1), at(i + 2)};
-}
-
-int Picture::gray(int x, int y) const { return rgb(x, y)[0]; }
-
-Picture read_pnm(const std::string& file) {
-  // The magic number, width, height and the largest value, with comment lines between them.
-  if (file.size() < 2 || file[0] != 'P' || (file[1] != '5' && file[1] != '6')) return {};
-  std::size_t at = 2;
-  int header[3] = {};
-  for (int& field : header) {
-    while (at < file.size() &&
-           (std::isspace(static_cast<unsigned char>(file[at])) || file[at] == '#')) {
-      if (file[at] == '#') at = file.find('\n', at);
-      if (at == std::string::npos) return {};
-      ++at;
-    }
-    if (at >= file.size() || !std::isdigit(static_cast<unsigned char>(file[at]))) return {};
-    field = std::atoi(file.c_str() + at);
-    while (at < file.size() && std::isdigit(static_cast<unsigned char>(file[at]))) ++at;
-  }
-  Picture picture;
-  picture.width = header[0];
-  picture.height = header[1];
-  picture.channels = file[1] == '6' ? 3 : 1;
-  // One blank ends the header.
-  const std::size_t size = static_cast<std::size_t>(picture.width) *
-                           static_cast<std::size_t>(picture.height) *
-                           static_cast<std::size_t>(picture.channels);
-  if (header[2] != 255 || at + 1 + size > file.size()) return {};
-  picture.data = file.substr(at + 1, size);
-  return picture;
-}
-
-bool have_ghostscript() { return std::system("gs --version > /dev/null 2>&1") == 0; }
-
 CommandResult shell(const std::string& command) {
   CommandResult result;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -151,38 +132,6 @@ CommandResult shell(const std::string& command) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
   result.ok = pclose(pipe) == 0;
   return result;
-}
-
-std::string run_ghostscript(const std::string& arguments) {
-  const CommandResult said = shell("gs -q -dSAFER -dBATCH -dNOPAUSE " + arguments);
-  EXPECT_TRUE(said.ok) << said.output;
-  EXPECT_EQ(said.output.find("Error"), std::string::npos) << said.output;
-  return said.output;
-}
-
-Box ink_box(const std::string& path) {
-  const std::string said = run_ghostscript(
-      "-sDEVICE=bbox -dDEVICEWIDTHPOINTS=6000 -dDEVICEHEIGHTPOINTS=6000 -dFIXEDMEDIA "
-      "-c '2000 2000 translate' -f " +
-      shell_quote(path));
-  Box box;
-  const std::size_t at = said.find("%%HiResBoundingBox:");
-  if (at == std::string::npos ||
-      std::sscanf(said.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box.x0, &box.y0,
-                  &box.x1, &box.y1) != 4)
-    ADD_FAILURE() << "no ink box: " << said;
-  return {box.x0 - 2000, box.y0 - 2000, box.x1 - 2000, box.y1 - 2000};
-}
-
-Picture render_document(const std::string& path, int resolution, const std::string& device,
-                        const std::vector<std::string>& options) {
-  const std::string output = path + "." + device;
-  std::string arguments = "-sDEVICE=" + device + " -r" + std::to_string(resolution);
-  for (const std::string& option : options) arguments += " " + shell_quote(option);
-  run_ghostscript(arguments + " -sOutputFile=" + shell_quote(output) + " " + shell_quote(path));
-  Picture picture = read_pnm(read_file(output));
-  if (picture.data.empty()) ADD_FAILURE() << "no picture from " << path;
-  return picture;
 }
 
 std::string quorix_binary() { return QUORIX_BINARY; }

@@ -1,8 +1,9 @@
-// Helpers shared by the tests: documents in memory, whole runs in the process, temporary
-// folders, running the program.
+// Helpers shared by the tests: documents in memory, whole runs in the process, reports, files
+// and temporary folders, running the program and shell commands. The folder test_util/ holds the
+// larger ones: data to feed the program, rendering documents, a fixture with a folder of its own,
+// the palettes' end colours.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,10 +48,10 @@ InProcessRun run_in_process(const Config& config, const std::string& data);
 /// document going into a string; the data file named must exist.
 InProcessRun run_arguments_in_process(const std::vector<std::string>& args);
 
-/// Whether `failure` is the report `message` on the error stream with exit code 1.
-inline testing::AssertionResult is_report(const Failure& failure, std::string_view message) {
-  if (failure.message == message && failure.stream == ConsoleStream::err &&
-      failure.exit_code == 1)
+/// Whether `failure` is the report `message` on `stream` with exit code 1.
+inline testing::AssertionResult is_report(const Failure& failure, std::string_view message,
+                                          ConsoleStream stream = ConsoleStream::err) {
+  if (failure.message == message && failure.stream == stream && failure.exit_code == 1)
     return testing::AssertionSuccess();
   return testing::AssertionFailure()
          << "got \"" << failure.message << "\" on "
@@ -82,6 +83,19 @@ void write_file(const std::string& path, const std::string& text);
 /// Whether a file or folder exists.
 bool file_exists(const std::string& path);
 
+/// Compresses the file `from` into the file `to` with the system's gzip; whether it succeeded.
+bool gzip_file(const std::string& from, const std::string& to);
+
+/// The content of the gzip file `path`, unpacked by the system's gzip ("" when it cannot be).
+std::string gunzip_file(const std::string& path);
+
+/// How often `piece` stands in `text`.
+int count_of(std::string_view text, std::string_view piece);
+
+/// A document without its line of the command line, which differs between runs that draw it
+/// alike.
+std::string without_command_line(const std::string& document);
+
 /// `text` in single quotes for a shell command line.
 std::string shell_quote(const std::string& text);
 
@@ -98,26 +112,6 @@ RunResult run_quorix(const std::string& folder, const std::vector<std::string>& 
                      const std::string& input = "",
                      const std::vector<std::string>& environment = {});
 
-/// A picture that Ghostscript rendered: rows from the top, `channels` bytes a pixel (1 for gray,
-/// 3 for red, green and blue).
-struct Picture {
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  std::string data;
-  /// The components of pixel (x, y), each 0..255; a gray pixel gives the same three.
-  std::array<int, 3> rgb(int x, int y) const;
-  /// The first component of pixel (x, y): its gray value in a gray picture.
-  int gray(int x, int y) const;
-};
-
-/// Reads a binary portable pixmap or graymap (P6 or P5, largest value 255); an empty picture for
-/// anything else.
-Picture read_pnm(const std::string& file);
-
-/// Whether Ghostscript (gs) is at hand.
-bool have_ghostscript();
-
 /// What a shell command left: its standard output and error together, and whether it exited
 /// with status 0.
 struct CommandResult {
@@ -127,29 +121,6 @@ struct CommandResult {
 
 /// Runs `command` through /bin/sh, its error stream joined to its output.
 CommandResult shell(const std::string& command);
-
-/// Runs Ghostscript with -q -dSAFER -dBATCH -dNOPAUSE and then `arguments` (already quoted for
-/// the shell) and returns what it said; any PostScript error or failed exit adds a test failure.
-std::string run_ghostscript(const std::string& arguments);
-
-/// A rectangle in bp.
-struct Box {
-  double x0 = 0;
-  double y0 = 0;
-  double x1 = 0;
-  double y1 = 0;
-};
-
-/// The box around everything the PostScript document `path` draws, in bp of its page, ink beyond
-/// the paper included (it is measured on a canvas that reaches 2000 bp past the paper).
-Box ink_box(const std::string& path);
-
-/// Renders the PostScript document `path` with `gs -dSAFER -dBATCH -dNOPAUSE` on the device
-/// `device` (ppmraw or pgmraw) at `resolution` dots per inch, with `options` added (such as
-/// -dGraphicsAlphaBits=4). Any PostScript error or failed exit adds a test failure.
-Picture render_document(const std::string& path, int resolution,
-                        const std::string& device = "ppmraw",
-                        const std::vector<std::string>& options = {});
 
 /// The program under test.
 std::string quorix_binary();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
@@ -35,21 +37,18 @@ TEST(ElapsedTimeText, ThreeSignificantDigitsWithoutTrailingZeros) {
 // `scans` scans of `points` points with z from a mix of sines; the scans are ragged when
 // `ragged` is set.
 std::string wave_data(int scans, int points, bool ragged) {
-  std::string text = "wave note one\nwave note two\n";
-  for (int j = 0; j < scans; ++j) {
-    const int n = ragged ? points - (j * 7) % 5 : points;
-    for (int i = 0; i < n; ++i) {
-      text += std::to_string(10.0 * i / (points - 1)) + ' ' + std::to_string(10.0 * j / (scans - 1)) +
-              ' ' + std::to_string(5 + 4 * std::sin(i * 0.7) * std::cos(j * 0.4)) + '\n';
-    }
-    text += '\n';
-  }
-  return text;
+  return test::grid_data({.scans = scans, .points = points,
+                          .notes = "wave note one\nwave note two\n",
+                          .ragged = {.cycle = ragged ? 5 : 0},
+                          .z = [](const test::GridPoint& p) {
+                            return 5 + 4 * std::sin(p.i * 0.7) * std::cos(p.j * 0.4);
+                          },
+                          .xy_format = "%f", .z_format = "%f"});
 }
 
 // Two runs that share nothing but the process: different data, forms, colours, formulas with
 // random() (whose generator each run owns), autoscale, logarithmic z, a gray formula.
-class TwoRunsInOneProcess : public testing::Test {
+class TwoRunsInOneProcess : public test::FolderTest {
  protected:
   static void SetUpTestSuite() {
     // The map polls the controlling terminal for keys; runs on two threads must not share it.
@@ -61,7 +60,7 @@ class TwoRunsInOneProcess : public testing::Test {
   }
 
   void SetUp() override {
-    folder = test::make_temp_folder();
+    FolderTest::SetUp();
     test::write_file(folder + "/a.dat", wave_data(30, 40, false));
     test::write_file(folder + "/b.dat", wave_data(25, 30, true));
     first = {"quorix", "-i", folder + "/a.dat", "-o", folder + "/a.ps", "-S", "-c", "r", "-C",
@@ -79,7 +78,6 @@ class TwoRunsInOneProcess : public testing::Test {
     ASSERT_NE(first_document, second_document);
   }
 
-  std::string folder;
   std::vector<std::string> first, second;
   std::string first_document, second_document;
 };

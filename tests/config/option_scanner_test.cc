@@ -19,17 +19,7 @@ namespace quorix {
 namespace {
 
 using test::failure_of;
-
-/// Whether `failure` is the report `message` on `stream` with exit code 1.
-testing::AssertionResult is_report(const Failure& failure, std::string_view message,
-                                   ConsoleStream stream = ConsoleStream::err) {
-  if (failure.message == message && failure.stream == stream && failure.exit_code == 1)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "got \"" << failure.message << "\" on "
-         << (failure.stream == ConsoleStream::out ? "standard output" : "the error stream")
-         << " with exit code " << failure.exit_code;
-}
+using test::is_report;
 
 /// A configuration whose command line is "quorix" followed by `words`.
 Config with_command_line(const std::vector<std::string>& words) {

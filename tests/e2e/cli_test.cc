@@ -5,6 +5,8 @@
 #include <string>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
@@ -14,21 +16,11 @@ using test::run_quorix;
 // Two note lines and two scans of two points: one quadrangle.
 constexpr const char* small_data = "first note\nsecond note\n0 0 5\n1 0 5\n\n0 1 5\n1 1 5\n";
 
-// The document without the line that repeats the command line, which differs between runs.
-std::string without_command_line(const std::string& document) {
-  const std::size_t at = document.find("%quorixCommandLine:");
-  if (at == std::string::npos) return document;
-  return document.substr(0, at) + document.substr(document.find('\n', at) + 1);
-}
+using test::without_command_line;
 
-class Cli : public testing::Test {
+class Cli : public test::FolderTest {
  protected:
-  void SetUp() override {
-    folder = test::make_temp_folder();
-    test::write_file(folder + "/data", small_data);
-  }
-  std::string file(const std::string& name) { return test::read_file(folder + "/" + name); }
-  std::string folder;
+  void fill_folder() override { write("data", small_data); }
 };
 
 TEST_F(Cli, WithoutArgumentsShowsTheUsageScreen) {
@@ -57,7 +49,7 @@ TEST_F(Cli, DrawsADocumentWithProgressAndReport) {
   EXPECT_NE(result.err.find("Elapsed time: "), std::string::npos);
   EXPECT_TRUE(result.err.ends_with(" min\nProgram  quorix - end.\n")) << result.err;
 
-  const std::string ps = file("out.ps");
+  const std::string ps = read("out.ps");
   EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0\n%%Creator: Program  quorix  by ", 0), 0u);
   EXPECT_NE(ps.find("\n%%BoundingBox: -17 0 585 836\n%%Pages: 1\n%%Orientation: Landscape\n"),
             std::string::npos);
@@ -78,7 +70,7 @@ TEST_F(Cli, PortraitPaperAndColourMap) {
       run_quorix(folder, {"-i", "data", "-o", "out.ps", "-P", "A4", "-c", "rgb", "-C", "-3;0;10"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.err.find("writing colour (rgb -3;0;10) file out.ps\n"), std::string::npos);
-  const std::string ps = file("out.ps");
+  const std::string ps = read("out.ps");
   EXPECT_NE(ps.find("%%Orientation: Portrait\n"), std::string::npos);
   EXPECT_NE(ps.find("\t\t\t%uncomment the line below for landscape mode\n%84711.7 0 translate 90 "
                     "rotate"),
@@ -90,7 +82,7 @@ TEST_F(Cli, PortraitPaperAndColourMap) {
 
 TEST_F(Cli, EveryDestinationReceivesTheSameDocument) {
   ASSERT_EQ(run_quorix(folder, {"-i", "data", "-o", "file.ps"}).exit_code, 0);
-  const std::string expected = without_command_line(file("file.ps"));
+  const std::string expected = without_command_line(read("file.ps"));
 
   const auto to_stdout = run_quorix(folder, {"-i", "data", "-o-"});
   EXPECT_EQ(to_stdout.exit_code, 0);
@@ -103,9 +95,9 @@ TEST_F(Cli, EveryDestinationReceivesTheSameDocument) {
 
   const auto packed = run_quorix(folder, {"-i", "data", "-o", "x y.ps.gz"});
   EXPECT_EQ(packed.exit_code, 0) << packed.err;
-  ASSERT_EQ(
-      std::system(("gzip -dc '" + folder + "/x y.ps.gz' > '" + folder + "/unpacked'").c_str()), 0);
-  EXPECT_EQ(without_command_line(file("unpacked")), expected);
+  const std::string unpacked = test::gunzip_file(path("x y.ps.gz"));
+  ASSERT_FALSE(unpacked.empty());
+  EXPECT_EQ(without_command_line(unpacked), expected);
 
   // Into a pipe the page is left open, and the user is asked to press Enter.
   const auto piped = run_quorix(folder, {"-i", "data", "-o", "|cat > piped.ps"});
@@ -113,7 +105,7 @@ TEST_F(Cli, EveryDestinationReceivesTheSameDocument) {
   EXPECT_EQ(piped.out, "Whole picture drawn. Press ENTER to continue...\n");
   std::string without_showpage = expected;
   without_showpage.resize(expected.size() - std::string("showpage\n%eof\n").size());
-  EXPECT_EQ(without_command_line(file("piped.ps")), without_showpage);
+  EXPECT_EQ(without_command_line(read("piped.ps")), without_showpage);
 }
 
 TEST_F(Cli, FailedWritesEndWithExitCodeOne) {
@@ -123,14 +115,11 @@ TEST_F(Cli, FailedWritesEndWithExitCodeOne) {
   EXPECT_NE(full.err.find("Data file has "), std::string::npos);  // the closing still ran
 
   // A reader that goes away before the document (larger than any pipe buffer) is written.
-  std::string large = "note\nnote\n";
-  for (int scan = 0; scan < 100; ++scan) {
-    for (int point = 0; point < 100; ++point)
-      large += std::to_string(point * 0.1) + " " + std::to_string(scan * 0.1) + " " +
-               std::to_string((point * scan) % 10) + "\n";
-    large += "\n";
-  }
-  test::write_file(folder + "/large", large);
+  test::write_file(folder + "/large",
+                   test::grid_data({.scans = 100, .points = 100, .notes = "note\nnote\n",
+                                    .step = 0.1,
+                                    .z = [](const test::GridPoint& p) { return (p.i * p.j) % 10; },
+                                    .xy_format = "%f"}));
   const auto gone = run_quorix(folder, {"-i", "large", "-o", "|true"});
   EXPECT_EQ(gone.exit_code, 1);
   EXPECT_NE(gone.err.find("Problem writing to output file.\n"), std::string::npos);
@@ -162,7 +151,7 @@ TEST_F(Cli, BothSetupFormatsOfEachExampleDrawTheSameDocument) {
         run_quorix(folder, {"examples/" + example + "_positional.qrx", "-o", "old.ps"});
     ASSERT_EQ(positional.exit_code, 0) << positional.err;
     EXPECT_NE(positional.err.find("(older version detected)\n"), std::string::npos);
-    EXPECT_EQ(without_command_line(file("keyword.ps")), without_command_line(file("old.ps")));
+    EXPECT_EQ(without_command_line(read("keyword.ps")), without_command_line(read("old.ps")));
   }
 }
 

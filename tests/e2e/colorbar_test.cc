@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/palette_ends.h"
 
 namespace quorix {
 namespace {
@@ -96,25 +98,14 @@ std::string inflated_streams(const std::string& pdf) {
   return text;
 }
 
-// How often `word` stands in `text`.
-std::size_t count_of(const std::string& text, const std::string& word) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-  return n;
-}
-
 // Relative luminance times 255.
 double luminance(const std::array<int, 3>& c) {
   return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
 }
 
-class ColorbarDocument : public testing::Test {
+class ColorbarDocument : public test::RenderingTest {
  protected:
-  void SetUp() override {
-    if (!test::have_ghostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    folder = test::make_temp_folder();
-    test::write_file(folder + "/d.dat", small_data);
-  }
+  void fill_folder() override { write("d.dat", small_data); }
 
   // Draws d.dat into `name` with `options`; returns the document.
   std::string draw(const std::string& name, const std::vector<std::string>& options) {
@@ -126,9 +117,7 @@ class ColorbarDocument : public testing::Test {
   }
 
   // The box around the ink of a document, in bp of the device page.
-  test::Box ink_of(const std::string& name) { return test::ink_box(folder + "/" + name); }
-
-  std::string folder;
+  test::Box ink_of(const std::string& name) { return test::ink_box(path(name)); }
 };
 
 TEST_F(ColorbarDocument, EndsShowThePalettesEndColours) {
@@ -137,20 +126,23 @@ TEST_F(ColorbarDocument, EndsShowThePalettesEndColours) {
     std::array<int, 3> low;   ///< At the bar's lower end.
     std::array<int, 3> high;  ///< At its upper end.
   };
+  const test::PaletteEnds& viridis = test::palette_ends_of("viridis");
+  const test::PaletteEnds& bluered = test::palette_ends_of("bluered");
+  const test::PaletteEnds& gray = test::palette_ends_of("gray");
   const Case cases[] = {
-      {{"--palette", "viridis"}, {0x44, 0x01, 0x54}, {0xfd, 0xe7, 0x25}},
-      {{"--palette", "viridis", "-n"}, {0xfd, 0xe7, 0x25}, {0x44, 0x01, 0x54}},
-      {{"--palette", "viridis", "-P", "a4"}, {0x44, 0x01, 0x54}, {0xfd, 0xe7, 0x25}},
-      {{"--palette", "bluered"}, {0x05, 0x30, 0x61}, {0x67, 0x00, 0x1f}},
-      {{}, {0, 0, 0}, {255, 255, 255}},  // the gray scale
-      {{"-n"}, {255, 255, 255}, {0, 0, 0}},
+      {{"--palette", "viridis"}, viridis.low, viridis.high},
+      {{"--palette", "viridis", "-n"}, viridis.high, viridis.low},
+      {{"--palette", "viridis", "-P", "a4"}, viridis.low, viridis.high},
+      {{"--palette", "bluered"}, bluered.low, bluered.high},
+      {{}, gray.low, gray.high},  // the gray scale
+      {{"-n"}, gray.high, gray.low},
   };
   for (const Case& c : cases) {
     std::vector<std::string> options = c.options;
     options.push_back("--colorbar");
     const std::string document = draw("bar.ps", options);
     const std::vector<std::array<int, 3>> colours =
-        colours_along(document, test::render_document(folder + "/bar.ps", 150), 150);
+        colours_along(document, render("bar.ps", {.dpi = 150}), 150);
     ASSERT_GT(colours.size(), 100u);
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(colours.front()[k], c.low[k], 2) << testing::PrintToString(c.options) << k;
@@ -168,10 +160,7 @@ TEST_F(ColorbarDocument, HasNoSeams) {
     const std::string document = draw("bar.ps", options);
     for (const int resolution : {72, 150}) {
       const std::vector<std::array<int, 3>> colours = colours_along(
-          document,
-          test::render_document(folder + "/bar.ps", resolution, "ppmraw",
-                                {"-dGraphicsAlphaBits=4"}),
-          resolution);
+          document, render("bar.ps", {.dpi = resolution, .smooth_edges = true}), resolution);
       ASSERT_GT(colours.size(), 50u);
       for (std::size_t i = 1; i < colours.size(); ++i) {
         const double rise = luminance(colours[i]) - luminance(colours[i - 1]);
@@ -191,7 +180,7 @@ TEST_F(ColorbarDocument, InAPdfTheBarIsOneImage) {
   ASSERT_NE(streams.find("BT"), std::string::npos) << "no page text found";
   EXPECT_TRUE(streams.find("\nBI") != std::string::npos ||
               pdf.find("/Subtype/Image") != std::string::npos);
-  EXPECT_LT(count_of(streams, " re f"), 100u);
+  EXPECT_LT(test::count_of(streams, " re f"), 100);
 }
 
 // Whatever the paper, graph and fonts, the bar adds no ink beyond the paper: where the page
@@ -247,7 +236,7 @@ TEST_F(ColorbarDocument, LogarithmicZHasLabelsAtDecades) {
       at = bar.find(" M (" + label + ") show\n", at);
       EXPECT_NE(at, std::string::npos) << label;
     }
-    test::render_document(folder + "/bar.ps", 20);
+    render("bar.ps", {.dpi = 20});
   }
 }
 
@@ -316,7 +305,7 @@ TEST_F(ColorbarDocument, SetupKeysAndOptionsAgree) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(bar_of(test::read_file(folder + "/keys.ps")), by_options);
   EXPECT_NE(by_options.find("(Height \\(nm\\) ) qxs /Symbol findfont"), std::string::npos);
-  test::render_document(folder + "/options.ps", 20);
+  render("options.ps", {.dpi = 20});
 }
 
 }  // namespace

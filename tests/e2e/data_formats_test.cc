@@ -2,11 +2,14 @@
 // and the report that says what is wrong with a data line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
@@ -18,22 +21,11 @@ using test::run_quorix;
 std::string data(const std::string& separator = " ",
                  const std::vector<std::string>& z = {"1", "2", "3", "4", "5", "6"},
                  const std::string& notes = "note one\nnote two\n") {
-  const char* xy[] = {"0", "0", "5", "0", "10", "0", "0", "10", "5", "10", "10", "10"};
-  std::string text = notes;
-  for (int i = 0; i < 6; ++i) {
-    if (i == 3) text += '\n';
-    text += std::string(xy[2 * i]) + separator + xy[2 * i + 1] + separator + z[i] + '\n';
-  }
-  return text;
+  return test::grid_data({.scans = 2, .points = 3, .notes = notes, .z_words = z,
+                          .separator = separator, .blank_after_last_scan = false});
 }
 
-// How often `piece` occurs in `text`.
-int count(std::string_view text, std::string_view piece) {
-  int found = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-    ++found;
-  return found;
-}
+using test::count_of;
 
 // The error stream without the elapsed time, which differs from run to run.
 std::string without_elapsed_time(const std::string& err) {
@@ -47,14 +39,14 @@ bool has_line(const std::string& text, const std::string& line) {
   return text.starts_with(line + '\n') || text.find('\n' + line + '\n') != std::string::npos;
 }
 
-class DataFormats : public testing::Test {
+class DataFormats : public test::FolderTest {
  protected:
-  void SetUp() override { folder = test::make_temp_folder(); }
   // Writes `text` as the data file "data" in a fresh folder and draws it into out.ps with the
   // extra options; the run's document is left in `document`.
   test::RunResult draw(const std::string& text, const std::vector<std::string>& options = {},
                        const std::string& setup = "") {
-    const std::string where = test::make_temp_folder();
+    const std::string where = path("run" + std::to_string(++runs));
+    std::filesystem::create_directory(where);
     test::write_file(where + "/data", text);
     std::vector<std::string> args;
     if (!setup.empty()) {
@@ -67,8 +59,8 @@ class DataFormats : public testing::Test {
     document = test::read_file(where + "/out.ps");
     return result;
   }
-  std::string folder;
   std::string document;
+  int runs = 0;
 };
 
 TEST_F(DataFormats, CommaAndSemicolonColumnsGiveTheMapOfBlankColumns) {
@@ -89,23 +81,23 @@ TEST_F(DataFormats, CommaAndSemicolonColumnsGiveTheMapOfBlankColumns) {
 TEST_F(DataFormats, AMissingValueLeavesItsQuadranglesOutAndTheRunGoesOn) {
   const test::RunResult all = draw(data());
   ASSERT_EQ(all.exit_code, 0) << all.err;
-  EXPECT_EQ(count(document, " h\n"), 2);
+  EXPECT_EQ(count_of(document, " h\n"), 2);
   // The point in the middle of the first scan is a corner of both quadrangles; the last point of
   // the second scan of one.
   for (const char* word : {"nan", "NaN", "NAN"}) {
     const test::RunResult middle = draw(data(",", {"1", word, "3", "4", "5", "6"}));
     EXPECT_EQ(middle.exit_code, 0) << middle.err;
-    EXPECT_EQ(count(document, " h\n"), 0) << word;
+    EXPECT_EQ(count_of(document, " h\n"), 0) << word;
     const test::RunResult corner = draw(data(" ", {"1", "2", "3", "4", "5", word}));
     EXPECT_EQ(corner.exit_code, 0) << corner.err;
-    EXPECT_EQ(count(document, " h\n"), 1) << word;
+    EXPECT_EQ(count_of(document, " h\n"), 1) << word;
     EXPECT_EQ(without_elapsed_time(corner.err), without_elapsed_time(all.err));
   }
   // A z formula without a number is missing too; inf is a number beyond every range.
   EXPECT_EQ(draw(data(), {"-Z", "sqrt(z-1.5)"}).exit_code, 0);
-  EXPECT_EQ(count(document, " h\n"), 1);
+  EXPECT_EQ(count_of(document, " h\n"), 1);
   EXPECT_EQ(draw(data(" ", {"inf", "2", "3", "4", "5", "6"})).exit_code, 0);
-  EXPECT_EQ(count(document, " h\n"), 2);
+  EXPECT_EQ(count_of(document, " h\n"), 2);
 }
 
 TEST_F(DataFormats, NoteLinesThatLookLikeDataGetAHint) {
@@ -117,21 +109,21 @@ TEST_F(DataFormats, NoteLinesThatLookLikeDataGetAHint) {
   EXPECT_EQ(numeric.exit_code, 0) << numeric.err;
   EXPECT_TRUE(has_line(numeric.err, "Reading file data and writing gray file out.ps\n" + hint))
       << numeric.err;
-  EXPECT_EQ(count(numeric.err, "hint:"), 1);
+  EXPECT_EQ(count_of(numeric.err, "hint:"), 1);
   EXPECT_EQ(document.find("hint"), std::string::npos);
   // Comma lines and missing values look like data as well.
   EXPECT_TRUE(has_line(draw(data(",", {"1", "2", "3", "4", "5", "6"}, "0,0,nan\n5,0,7\n")).err,
                        hint));
 
   // Text notes, or no notes shown, give none.
-  EXPECT_EQ(count(draw(data()).err, "hint:"), 0);
-  EXPECT_EQ(count(draw(data(" ", {"1", "2", "3", "4", "5", "6"}, numbers), {"-N", "n"}).err,
-                  "hint:"),
-            0);
+  EXPECT_EQ(count_of(draw(data()).err, "hint:"), 0);
+  EXPECT_EQ(
+      count_of(draw(data(" ", {"1", "2", "3", "4", "5", "6"}, numbers), {"-N", "n"}).err, "hint:"),
+      0);
   // And what the hint says does what it says: the two lines become points of the first scan.
   const test::RunResult as_data =
       draw(data(" ", {"1", "2", "3", "4", "5", "6"}, numbers), {"-N", "n", "-r", "1", "1", "1"});
-  EXPECT_EQ(count(as_data.err, "hint:"), 0);
+  EXPECT_EQ(count_of(as_data.err, "hint:"), 0);
   EXPECT_NE(as_data.err.find("max. nb of pts in one scan 5\n"), std::string::npos) << as_data.err;
 }
 
@@ -144,7 +136,7 @@ TEST_F(DataFormats, PointsOutsideTheRangesGetAHint) {
                        "hint: 2 of 6 points lie outside the x/y ranges, 2 z values outside the z "
                        "range; -a xyz fits the ranges to the data"))
       << outside.err;
-  EXPECT_EQ(count(outside.err, "hint:"), 1);
+  EXPECT_EQ(count_of(outside.err, "hint:"), 1);
   EXPECT_EQ(document.find("hint"), std::string::npos);
 
   const test::RunResult z_only = draw(data(" ", {"1", "2", "30", "4", "5", "6"}));
@@ -153,13 +145,13 @@ TEST_F(DataFormats, PointsOutsideTheRangesGetAHint) {
       << z_only.err;
 
   // Inside, or fitted to the data: none.
-  EXPECT_EQ(count(draw(data()).err, "hint:"), 0);
-  EXPECT_EQ(count(draw(data(" ", {"1", "2", "30", "4", "5", "-3"}), {"-x", "0", "9", "-a", "xyz"})
-                      .err,
-                  "hint:"),
-            0);
+  EXPECT_EQ(count_of(draw(data()).err, "hint:"), 0);
+  EXPECT_EQ(
+      count_of(draw(data(" ", {"1", "2", "30", "4", "5", "-3"}), {"-x", "0", "9", "-a", "xyz"}).err,
+               "hint:"),
+      0);
   // A missing value lies nowhere.
-  EXPECT_EQ(count(draw(data(" ", {"1", "nan", "3", "4", "5", "6"})).err, "hint:"), 0);
+  EXPECT_EQ(count_of(draw(data(" ", {"1", "nan", "3", "4", "5", "6"})).err, "hint:"), 0);
 }
 
 TEST_F(DataFormats, AMisspeltSetupKeyGetsAHint) {
@@ -170,8 +162,8 @@ TEST_F(DataFormats, AMisspeltSetupKeyGetsAHint) {
                             "Unknown label: MAP\nUnknown label: FOO:\nUnknown label: 12\n"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(count(result.err, "hint:"), 1);
-  EXPECT_EQ(count(draw(data(), {}, "quorix_version: 1\nFoo: 12\nEND\n").err, "hint:"), 0);
+  EXPECT_EQ(count_of(result.err, "hint:"), 1);
+  EXPECT_EQ(count_of(draw(data(), {}, "quorix_version: 1\nFoo: 12\nEND\n").err, "hint:"), 0);
 }
 
 struct WrongLineCase {

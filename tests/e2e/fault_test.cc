@@ -6,14 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 #include "util/sanitizer.h"
 
 namespace quorix {
@@ -30,26 +29,12 @@ constexpr const char* small_quadrangle = "9019 6074 N 0 -4769 6777 0 0 4769 h\n"
 
 // `scans` scans of `points` points over 0..10 in x and y, with z running through the range.
 std::string grid(int scans, int points) {
-  std::string text = "grid note one\ngrid note two\n";
-  char line[80];
-  for (int j = 0; j < scans; ++j) {
-    for (int i = 0; i < points; ++i) {
-      std::snprintf(line, sizeof line, "%.6g %.6g %d\n", 10.0 * i / (points - 1),
-                    10.0 * j / (scans - 1), (i * 7 + j * 3) % 11);
-      text += line;
-    }
-    text += '\n';
-  }
-  return text;
+  return test::grid_data({.scans = scans, .points = points,
+                          .notes = "grid note one\ngrid note two\n",
+                          .z = [](const test::GridPoint& p) { return (p.i * 7 + p.j * 3) % 11; }});
 }
 
-// How often `piece` occurs in `text`.
-int count(const std::string& text, std::string_view piece) {
-  int found = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-    ++found;
-  return found;
-}
+using test::count_of;
 
 // The last line of a text, with its line end.
 std::string last_line(const std::string& text) {
@@ -72,22 +57,9 @@ std::string find_program(const std::string& program) {
   return {};
 }
 
-// Whether the tests themselves run under AddressSanitizer (then so does the program they run).
-constexpr bool under_sanitizer() { return built_with_address_sanitizer(); }
-
-class Fault : public testing::Test {
+// The big inputs take hundreds of megabytes: the folder goes unless a failure is to be looked at.
+class Fault : public test::FolderTest {
  protected:
-  void SetUp() override { folder = test::make_temp_folder(); }
-  // The big inputs take hundreds of megabytes: the folder goes unless a failure is to be looked at.
-  void TearDown() override {
-    std::error_code ignored;
-    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
-  }
-  std::string path(const std::string& name) const { return folder + "/" + name; }
-  void write(const std::string& name, const std::string& text) const {
-    test::write_file(path(name), text);
-  }
-  std::string read(const std::string& name) const { return test::read_file(path(name)); }
   // A script for a terminal: the program draws into a viewer that never reads, so it stays in the
   // map (polling keys) until a signal ends it; the shell behind it, which leaves the terminal
   // alone, then records the terminal's mode in "after" and the exit status in "status".
@@ -101,22 +73,10 @@ class Fault : public testing::Test {
   }
   // Compresses `text` into the file `name` with the system's gzip.
   void write_gzip(const std::string& name, const std::string& text) const {
-    write("plain", text);
-    ASSERT_EQ(
-        std::system(
-            ("gzip -c " + shell_quote(path("plain")) + " > " + shell_quote(path(name))).c_str()),
-        0);
+    ASSERT_TRUE(test::gzip_file(write("plain", text), path(name)));
   }
   // The document inside the gzip file `name`.
-  std::string read_gzip(const std::string& name) const {
-    const std::string unpacked = path("unpacked");
-    if (std::system(
-            ("gzip -dc -- " + shell_quote(path(name)) + " > " + shell_quote(unpacked)).c_str()) !=
-        0)
-      return {};
-    return test::read_file(unpacked);
-  }
-  std::string folder;
+  std::string read_gzip(const std::string& name) const { return test::gunzip_file(path(name)); }
 };
 
 // --- Destinations that fail ---
@@ -128,13 +88,13 @@ TEST_F(Fault, FullDiskCountsTenProblemsInTheMapAndOneInTheLegend) {
   EXPECT_EQ(result.exit_code, 1);
   // Every quadrangle after the failure counts a problem; the tenth ends the map, and the legend,
   // whose first check finds the count past nine, gives up at once. The closing still runs.
-  EXPECT_EQ(count(result.err, "Problem writing to output file.\n"), 11) << result.err;
-  EXPECT_EQ(count(result.err,
-                  "Too much output problems (disk full? disk quota exceeded?) Terminating.\n"),
+  EXPECT_EQ(count_of(result.err, "Problem writing to output file.\n"), 11) << result.err;
+  EXPECT_EQ(count_of(result.err,
+                     "Too much output problems (disk full? disk quota exceeded?) Terminating.\n"),
             1);
-  EXPECT_EQ(count(result.err,
-                  "Too much output problems (disk full? disk quota exceeded? pipe "
-                  "closed?) Terminating.\n"),
+  EXPECT_EQ(count_of(result.err,
+                     "Too much output problems (disk full? disk quota exceeded? pipe "
+                     "closed?) Terminating.\n"),
             1);
   EXPECT_NE(result.err.find("Data file has "), std::string::npos);
 
@@ -439,7 +399,7 @@ TEST_F(Fault, TenMillionPointScan) {
   // The points of one scan are all held in memory (about 50 bytes each). Under the sanitizers,
   // which slow the program down several times and multiply its memory, a million points show the
   // same growth path within the time a test may take.
-  const long points = under_sanitizer() ? 1'000'000 : 10'000'000;
+  const long points = built_with_address_sanitizer() ? 1'000'000 : 10'000'000;
   {
     std::ofstream out(path("data"), std::ios::binary);
     out << "n\nn\n";

@@ -13,6 +13,8 @@
 
 #include "render/image_data.h"
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 #include "util/sanitizer.h"
 
 namespace quorix {
@@ -26,63 +28,20 @@ using test::shell;
 enum class Ragged { no, end, start, both };
 
 // A gently varying surface: `scans` scans of `points` points over 0..10 in x and y. Ragged scans
-// lose up to a third of their points; `single_points` puts a scan of one point after every
-// such number of scans (0: none), which ends a run of strips and starts a new one.
+// lose up to a third of their points and do not line up; `single_points` puts a scan of one point
+// after every such number of scans (0: none), which ends a run of strips and starts a new one.
 std::string surface(int scans, int points, Ragged ragged = Ragged::no, int single_points = 0) {
-  std::string text = "image note one\nimage note two\n";
-  char line[96];
-  for (int j = 0; j < scans; ++j) {
-    const int lost = ragged == Ragged::no ? 0 : 2 * ((j * 7) % (points / 6));
-    const int first = ragged == Ragged::start ? lost : ragged == Ragged::both ? lost / 2 : 0;
-    const int end = ragged == Ragged::end ? points - lost : ragged == Ragged::both ? points - lost / 2
-                                                                                 : points;
-    const double y = 10.0 * j / (scans - 1);
-    for (int i = first; i < end; ++i) {
-      const double x = 10.0 * i / (points - 1) + (ragged != Ragged::no ? 0.01 * std::sin(j * 1.7) : 0);
-      const double z = 2 + 0.5 * x + 0.3 * y + 0.8 * std::sin(x * 0.5) * std::cos(y * 0.4);
-      std::snprintf(line, sizeof line, "%.6g %.6g %.6g\n", x, y, z);
-      text += line;
-    }
-    text += "\n";
-    if (single_points > 0 && j % single_points == single_points - 1)
-      text += "5 " + std::to_string(y) + " 1\n\n";
-  }
-  return text;
-}
-
-// A picture rendered by Ghostscript: width, height and three bytes a pixel.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-};
-
-// Reads a binary PPM as Ghostscript writes it (a comment line may follow the magic number).
-Picture read_ppm(const std::string& data) {
-  Picture picture;
-  if (data.compare(0, 2, "P6") != 0) return picture;
-  std::size_t at = 2;
-  std::vector<long> numbers;
-  while (numbers.size() < 3 && at < data.size()) {
-    if (data[at] == '#') {
-      at = data.find('\n', at);
-      if (at == std::string::npos) return {};
-      continue;
-    }
-    if (data[at] >= '0' && data[at] <= '9') {
-      long value = 0;
-      while (at < data.size() && data[at] >= '0' && data[at] <= '9')
-        value = value * 10 + (data[at++] - '0');
-      numbers.push_back(value);
-      continue;
-    }
-    ++at;
-  }
-  if (numbers.size() < 3) return {};
-  picture.width = static_cast<int>(numbers[0]);
-  picture.height = static_cast<int>(numbers[1]);
-  picture.rgb = data.substr(at + 1);
-  return picture;
+  const test::ShortEnd side = ragged == Ragged::start  ? test::ShortEnd::start
+                              : ragged == Ragged::both ? test::ShortEnd::both
+                                                       : test::ShortEnd::end;
+  return test::grid_data(
+      {.scans = scans, .points = points, .notes = "image note one\nimage note two\n",
+       .x_wobble = ragged == Ragged::no ? 0 : 0.01,
+       .ragged = {.cycle = ragged == Ragged::no ? 0 : points / 6, .step = 2, .side = side},
+       .z = [](const test::GridPoint& p) {
+         return 2 + 0.5 * p.x + 0.3 * p.y + 0.8 * std::sin(p.x * 0.5) * std::cos(p.y * 0.4);
+       },
+       .lone_point_every = single_points});
 }
 
 // How two renderings of one page agree on the map: the pixels that are not plain paper in the
@@ -96,82 +55,47 @@ struct Agreement {
   double share() const { return map_pixels == 0 ? 0 : 1.0 - double(differing) / map_pixels; }
 };
 
-Agreement compare(const Picture& vector, const Picture& image) {
+Agreement compare(const test::Picture& vector, const test::Picture& image) {
   Agreement a;
-  if (vector.width != image.width || vector.height != image.height ||
-      vector.rgb.size() != image.rgb.size())
-    return a;
-  const auto channel = [](const std::string& s, std::size_t k) {
-    return static_cast<int>(static_cast<unsigned char>(s[k]));
-  };
-  const auto close = [&](std::size_t i, std::size_t k) {
+  if (vector.width != image.width || vector.height != image.height) return a;
+  const auto close = [](const test::Rgb& p, const test::Rgb& q) {
     for (std::size_t c = 0; c < 3; ++c)
-      if (std::abs(channel(vector.rgb, i + c) - channel(image.rgb, k + c)) > 2) return false;
+      if (std::abs(p[c] - q[c]) > 2) return false;
     return true;
   };
   const int w = vector.width, h = vector.height;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
-      bool paper = true;
-      for (std::size_t c = 0; c < 3; ++c)
-        if (channel(vector.rgb, i + c) != 255) paper = false;
-      const bool differ = !close(i, i);
+      const test::Rgb v = vector.rgb(x, y);
+      const bool paper = v == test::Rgb{255, 255, 255};
+      const bool differ = !close(v, image.rgb(x, y));
       if (!paper || differ) ++a.map_pixels;
       if (!differ) continue;
       ++a.differing;
       bool explained = false;
       for (int dy = -1; dy <= 1 && !explained; ++dy)
         for (int dx = -1; dx <= 1 && !explained; ++dx) {
-          const int u = x + dx, v = y + dy;
-          if (u < 0 || v < 0 || u >= w || v >= h) continue;
-          explained = close(i, (static_cast<std::size_t>(v) * w + u) * 3);
+          const int u = x + dx, t = y + dy;
+          if (u < 0 || t < 0 || u >= w || t >= h) continue;
+          explained = close(v, image.rgb(u, t));
         }
       if (!explained) ++a.unexplained;
     }
   return a;
 }
 
-class ImageForm : public testing::Test {
+class ImageForm : public test::RenderingTest {
  protected:
-  void SetUp() override {
-    if (!shell("command -v gs").ok) {
-      if (std::getenv("QUORIX_REQUIRE_GS") != nullptr) FAIL() << "Ghostscript (gs) is missing";
-      GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    }
-    folder = test::make_temp_folder();
-  }
-
-  // Runs quorix; the document must be written without a failure.
-  void draw(const std::vector<std::string>& args) {
-    const auto result = test::run_quorix(folder, args);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-  }
-
-  // Renders a document; any PostScript error fails the test.
-  Picture render(const std::string& document, int resolution) {
-    const std::string image = folder + "/" + document + ".ppm";
-    const CommandResult gs =
-        shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" + std::to_string(resolution) +
-              " -sOutputFile=" + test::shell_quote(image) + " " +
-              test::shell_quote(folder + "/" + document));
-    EXPECT_TRUE(gs.ok) << document << ": " << gs.output;
-    EXPECT_EQ(gs.output.find("Error"), std::string::npos) << document << ": " << gs.output;
-    return read_ppm(test::read_file(image));
-  }
-
   // The document `image` (drawn --image=100) is complete, and its picture of what was drawn
   // looks like the vector form's `vector`.
   void expect_complete_picture_of(const std::string& vector, const std::string& image) {
     const std::string document = test::read_file(folder + "/" + image);
     EXPECT_NE(document.find("~>\ngrestore end\n"), std::string::npos);
     EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
-    const Agreement a = compare(render(vector, 100), render(image, 100));
+    const Agreement a = compare(render(vector, {.dpi = 100}), render(image, {.dpi = 100}));
     EXPECT_GT(a.map_pixels, 200000);
     EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
   }
-
-  std::string folder;
 };
 
 TEST_F(ImageForm, LooksLikeTheVectorForm) {
@@ -200,17 +124,12 @@ TEST_F(ImageForm, LooksLikeTheVectorForm) {
   };
   for (const Case& c : cases) {
     test::write_file(folder + "/in.dat", c.data);
-    std::vector<std::string> vector = {"-i", "in.dat", "-o", "vector.ps"};
-    vector.insert(vector.end(), c.options.begin(), c.options.end());
-    std::vector<std::string> image = vector;
-    image[3] = "image.ps";
-    image.push_back("--image=100");
-    draw(vector);
-    draw(image);
+    draw_twice("in.dat", c.options, "vector.ps", "image.ps", {"--image=100"});
     const std::string document = test::read_file(folder + "/image.ps");
     EXPECT_NE(document.find("/ImageType 4"), std::string::npos) << c.name;
     EXPECT_LT(document.size(), test::read_file(folder + "/vector.ps").size()) << c.name;
-    const Agreement a = compare(render("vector.ps", 100), render("image.ps", 100));
+    const Agreement a =
+        compare(render("vector.ps", {.dpi = 100}), render("image.ps", {.dpi = 100}));
     EXPECT_GT(a.map_pixels, 200000) << c.name;
     EXPECT_GE(a.share(), 0.99) << c.name << ": " << a.differing << " of " << a.map_pixels;
     EXPECT_LT(a.unexplained, a.map_pixels / 1000) << c.name;
@@ -231,12 +150,11 @@ TEST_F(ImageForm, DataEndingInsideAScanStillGiveTheImageOfWhatWasDrawn) {
   expect_complete_picture_of("vector.ps", "image.ps");
 }
 
-// Whether the tests themselves run under AddressSanitizer (then so does the program they run,
-// which reserves far more address space than any limit below).
-constexpr bool under_sanitizer() { return built_with_address_sanitizer(); }
-
 TEST_F(ImageForm, MemoryRunningOutStillGivesTheImageOfWhatWasDrawn) {
-  if (under_sanitizer()) GTEST_SKIP() << "an address space limit stops the sanitizers' runtime";
+  // Under AddressSanitizer the tests run a program built with it too, which reserves far more
+  // address space than any limit below.
+  if (built_with_address_sanitizer())
+    GTEST_SKIP() << "an address space limit stops the sanitizers' runtime";
   // A map of 60 scans, then a scan of a million points that cannot be held within 60 MB of
   // address space: the map ends there and the image holds the strips drawn before it.
   const std::string map = surface(60, 80);
@@ -318,7 +236,7 @@ TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
       write_image(document.writer(), frame, image, depth);
       document.writer() << "showpage\n";
       test::write_file(folder + "/picture.ps", document.text());
-      const Picture picture = render("picture.ps", 72);
+      const test::Picture picture = render("picture.ps", {.dpi = 72});
       ASSERT_EQ(picture.width, c.width) << c.name;
       ASSERT_EQ(picture.height, c.height) << c.name;
       int wrong = 0;
@@ -327,10 +245,7 @@ TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
           const int s = c.sample(k, r);
           const std::array<int, 3> expected =
               s == GrayImage::uncovered ? std::array<int, 3>{0, 0, 255} : shown(depth, s);
-          const std::size_t at = (static_cast<std::size_t>(c.height - 1 - r) * c.width + k) * 3;
-          const std::array<int, 3> found{static_cast<unsigned char>(picture.rgb[at]),
-                                         static_cast<unsigned char>(picture.rgb[at + 1]),
-                                         static_cast<unsigned char>(picture.rgb[at + 2])};
+          const std::array<int, 3> found = picture.rgb(k, c.height - 1 - r);
           if (found != expected && ++wrong <= 3)
             ADD_FAILURE() << c.name << ": pixel " << k << ' ' << r << " of sample " << s;
         }
@@ -347,7 +262,8 @@ TEST_F(ImageForm, PdfHoldsThePictureAsAnImage) {
   draw({"-i", "in.dat", "-o", "image.pdf", "--image=100"});
   const std::string pdf = test::read_file(folder + "/image.pdf");
   EXPECT_NE(pdf.find("/Subtype/Image"), std::string::npos);
-  const Agreement a = compare(render("vector.pdf", 100), render("image.pdf", 100));
+  const Agreement a =
+      compare(render("vector.pdf", {.dpi = 100}), render("image.pdf", {.dpi = 100}));
   EXPECT_GT(a.map_pixels, 200000);
   EXPECT_GE(a.share(), 0.99) << a.differing << " of " << a.map_pixels;
   EXPECT_LT(a.unexplained, a.map_pixels / 1000);

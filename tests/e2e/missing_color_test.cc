@@ -9,35 +9,31 @@
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
+#include "test_util/palette_ends.h"
 
 namespace quorix {
 namespace {
 
-using Rgb = std::array<int, 3>;
+using test::Rgb;
 
 constexpr Rgb black{0, 0, 0};
 constexpr Rgb mid_gray{128, 128, 128};
 constexpr Rgb green{0, 255, 0};
 constexpr Rgb blue{0, 0, 255};
-constexpr Rgb magma_low{0, 0, 4};
-constexpr Rgb magma_high{252, 253, 191};
-constexpr Rgb gray_low{0, 0, 0};
-constexpr Rgb gray_high{255, 255, 255};
+constexpr Rgb magma_low = test::palette_ends_of("magma").low;
+constexpr Rgb magma_high = test::palette_ends_of("magma").high;
+constexpr Rgb gray_low = test::palette_ends_of("gray").low;
+constexpr Rgb gray_high = test::palette_ends_of("gray").high;
 
 // Points 0..10 by 0..10; the left half lies at the bottom of the z range (0), the right half at
 // its top (10). The points (7, 2) and (7, 3) are missing: the six cells around them, off the
 // middle in both directions, have a missing corner.
 std::string halves_with_a_hole() {
-  std::string text = "note one\nnote two\n";
-  for (int j = 0; j <= 10; ++j) {
-    for (int i = 0; i <= 10; ++i) {
-      const bool missing = i == 7 && (j == 2 || j == 3);
-      text += std::to_string(i) + ' ' + std::to_string(j) + ' ' +
-              (missing ? "nan" : i < 5 ? "0" : "10") + '\n';
-    }
-    text += '\n';
-  }
-  return text;
+  return test::grid_data({.scans = 11, .points = 11, .step = 1,
+                          .z = [](const test::GridPoint& p) { return p.i < 5 ? 0 : 10; },
+                          .missing = {{7, 2}, {7, 3}}});
 }
 
 // The ranges reach beyond the data, so that a margin of the graph has no cells.
@@ -48,25 +44,16 @@ constexpr int resolution = 30;
 // Whether some pixel sits amid a 7 x 7 square of exactly `colour`: a filled area, not an edge or
 // a line of text.
 bool has_area(const test::Picture& picture, const Rgb& colour) {
-  for (int y = 3; y + 3 < picture.height; ++y)
-    for (int x = 3; x + 3 < picture.width; ++x) {
-      bool all = true;
-      for (int dy = -3; dy <= 3 && all; ++dy)
-        for (int dx = -3; dx <= 3 && all; ++dx) all = picture.rgb(x + dx, y + dy) == colour;
-      if (all) return true;
-    }
-  return false;
+  return test::amid_square(picture, colour, 3).has_value();
 }
 
-class MissingColorDocument : public ::testing::Test {
+class MissingColorDocument : public test::RenderingTest {
  protected:
-  void SetUp() override {
-    if (!test::have_ghostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    folder = test::make_temp_folder();
-    test::write_file(folder + "/hole.dat", halves_with_a_hole());
-    test::write_file(folder + "/green.cpt",
-                     "# magenta to yellow, missing values green\n"
-                     "0 255 0 255 1 255 255 0\nN 0 255 0\n");
+  void fill_folder() override {
+    write("hole.dat", halves_with_a_hole());
+    write("green.cpt",
+          "# magenta to yellow, missing values green\n"
+          "0 255 0 255 1 255 255 0\nN 0 255 0\n");
   }
 
   // Draws the map with `options` into `name` and renders it.
@@ -76,18 +63,14 @@ class MissingColorDocument : public ::testing::Test {
     args.insert(args.end(), wide_ranges.begin(), wide_ranges.end());
     const test::RunResult result = test::run_quorix(folder, args);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    return test::render_document(folder + "/" + name, resolution);
+    return render(name, {.dpi = resolution});
   }
-
-  std::string folder;
 };
 
 // The share of the picture's pixels that are exactly `colour`.
 double share_of(const test::Picture& picture, const Rgb& colour) {
-  long count = 0;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) count += picture.rgb(x, y) == colour;
-  return static_cast<double>(count) / (static_cast<double>(picture.width) * picture.height);
+  return static_cast<double>(test::pixels_of(picture, colour)) /
+         (static_cast<double>(picture.width) * picture.height);
 }
 
 TEST_F(MissingColorDocument, PaintsMissingCellsAndTheUncoveredAreaInTheirColour) {

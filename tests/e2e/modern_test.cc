@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
+#include "test_util/rendering.h"
 
 namespace quorix {
 namespace {
@@ -15,39 +18,28 @@ namespace {
 // 6 scans of 5 points; the first point alone has x = -5, so the autoscale report shows whether
 // the first data line was read.
 std::string grid(const std::string& head) {
-  std::string text = head;
-  for (int j = 0; j < 6; ++j) {
-    for (int i = 0; i < 5; ++i)
-      text += std::to_string(i == 0 && j == 0 ? -5 : i) + ' ' + std::to_string(j) + ' ' +
-              std::to_string(i * j) + '\n';
-    text += '\n';
-  }
-  return text;
+  std::string text = test::grid_data({.scans = 6, .points = 5, .notes = head, .step = 1,
+                                      .z = [](const test::GridPoint& p) { return p.i * p.j; }});
+  return text.replace(head.size(), 1, "-5");  // the first point, at x = 0, moves to x = -5
 }
 
 // `count` points in scans of 1000 (the last one shorter).
 std::string many_points(int count) {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) * 12);
-  for (int n = 0; n < count; ++n) {
-    if (n > 0 && n % 1000 == 0) text += '\n';
-    text += std::to_string(n % 1000) + ' ' + std::to_string(n / 1000) + ' ' +
-            std::to_string(n % 7) + '\n';
-  }
-  return text;
+  return test::grid_data({.scans = count / 1000 + 1, .points = 1000, .notes = "", .step = 1,
+                          .z = [](const test::GridPoint& p) { return p.n % 7; },
+                          .total_points = count, .blank_after_last_scan = false});
 }
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-class ModernDocument : public ::testing::Test {
+class ModernDocument : public test::FolderTest {
  protected:
-  void SetUp() override {
-    folder = test::make_temp_folder();
-    test::write_file(folder + "/raw.dat", grid(""));
-    test::write_file(folder + "/noted.dat", grid("Run 12\nsample B\n"));
-    test::write_file(folder + "/heading.dat", grid("x y z\n"));
+  void fill_folder() override {
+    write("raw.dat", grid(""));
+    write("noted.dat", grid("Run 12\nsample B\n"));
+    write("heading.dat", grid("x y z\n"));
   }
 
   // Draws with --modern and the extra arguments into m.ps.
@@ -57,9 +49,7 @@ class ModernDocument : public ::testing::Test {
     return test::run_quorix(folder, args);
   }
 
-  std::string document() const { return test::read_file(folder + "/m.ps"); }
-
-  std::string folder;
+  std::string document() const { return read("m.ps"); }
 };
 
 TEST_F(ModernDocument, FirstLinesAreNotesOnlyWhenTheyAreText) {
@@ -144,12 +134,7 @@ TEST_F(ModernDocument, SetupKeysOverrideTheDefaultsAsOptionsDo) {
   }
 }
 
-// The document without its line of the command line.
-std::string without_command_line(const std::string& document) {
-  const std::size_t start = document.find("%quorixCommandLine:");
-  if (start == std::string::npos) return document;
-  return document.substr(0, start) + document.substr(document.find('\n', start) + 1);
-}
+using test::without_command_line;
 
 TEST_F(ModernDocument, DataFromAPipeDrawAsFromAFile) {
   // More data than one buffer of the reader holds.
@@ -216,17 +201,12 @@ TEST_F(ModernDocument, ALargeMapBecomesAnImageUnlessTheFormIsChosen) {
     EXPECT_EQ(has(result.err, report), c.image && c.extra.empty()) << result.err;
     // The colour bar is one image; the map may be another.
     const std::string doc = document();
-    std::size_t images = 0;
-    for (std::size_t at = doc.find("/ImageType"); at != std::string::npos;
-         at = doc.find("/ImageType", at + 1))
-      ++images;
-    EXPECT_EQ(images, c.image ? 2U : 1U);
+    EXPECT_EQ(test::count_of(doc, "/ImageType"), c.image ? 2 : 1);
   }
 }
 
 TEST_F(ModernDocument, EverythingDrawnLiesOnThePaper) {
-  if (std::system("gs --version > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  if (!test::tools_at_hand({"gs"})) return;
   // Notes far longer than a portrait paper is wide are made smaller to fit it.
   test::write_file(folder + "/long.dat",
                    grid("A note line of a length that no paper holds at the size notes are "

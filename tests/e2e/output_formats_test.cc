@@ -6,7 +6,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,70 +15,25 @@
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
 
 using test::run_quorix;
-using test::shell_quote;
-
-using test::CommandResult;
-using test::shell;
 
 // A smooth surface over 0..10 in both directions, with two note lines.
 std::string surface() {
-  std::string text = "note one\nnote two\n";
-  char line[96];
-  for (int j = 0; j < 25; ++j) {
-    for (int i = 0; i < 30; ++i) {
-      const double x = 10.0 * i / 29, y = 10.0 * j / 24;
-      std::snprintf(line, sizeof line, "%.6g %.6g %.6g\n", x, y,
-                    5 + 4 * std::sin(x * 1.3) * std::cos(y * 0.9));
-      text += line;
-    }
-    text += "\n";
-  }
-  return text;
+  return test::grid_data({.scans = 25, .points = 30, .z = [](const test::GridPoint& p) {
+                            return 5 + 4 * std::sin(p.x * 1.3) * std::cos(p.y * 0.9);
+                          }});
 }
 
-// An image as rows of RGB pixels.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-
-  bool dark(int x, int y) const {
-    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-    return p[0] < 128 && p[1] < 128 && p[2] < 128;
-  }
-};
-
-// A binary PPM (P6, maxval 255), as Ghostscript and pdftoppm write it; comment lines may follow
-// the magic number.
-std::optional<Image> read_ppm(const std::string& bytes) {
-  if (bytes.compare(0, 2, "P6") != 0) return std::nullopt;
-  std::size_t at = 2;
-  int fields[3] = {};
-  for (int& field : fields) {
-    for (;;) {
-      while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
-      if (at >= bytes.size() || bytes[at] != '#') break;
-      at = bytes.find('\n', at);
-    }
-    if (at >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[at])))
-      return std::nullopt;
-    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])))
-      field = field * 10 + (bytes[at++] - '0');
-  }
-  Image image;
-  image.width = fields[0];
-  image.height = fields[1];
-  const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 3;
-  ++at;  // the one white-space character before the pixels
-  if (fields[2] != 255 || bytes.size() < at + size) return std::nullopt;
-  image.rgb.assign(bytes.begin() + static_cast<long>(at),
-                   bytes.begin() + static_cast<long>(at + size));
-  return image;
+// Whether pixel (x, y) is dark: ink, not paper.
+bool dark(const test::Picture& image, int x, int y) {
+  const test::Rgb p = image.rgb(x, y);
+  return p[0] < 128 && p[1] < 128 && p[2] < 128;
 }
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
@@ -91,9 +45,10 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
 
 // A PNG of 8-bit RGB pixels without interlacing (Ghostscript's png16m): the chunks, the inflated
 // data, and each row's filter undone.
-std::optional<Image> read_png(const std::string& bytes) {
+std::optional<test::Picture> read_png(const std::string& bytes) {
   if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
-  Image image;
+  test::Picture image;
+  image.channels = 3;
   std::string compressed;
   for (std::size_t at = 8; at + 12 <= bytes.size();) {
     const std::uint32_t length = big_endian(bytes, at);
@@ -116,11 +71,11 @@ std::optional<Image> read_png(const std::string& bytes) {
                  compressed.size()) != Z_OK ||
       raw_size != raw.size())
     return std::nullopt;
-  image.rgb.assign(stride * image.height, 0);
+  image.data.assign(stride * image.height, 0);
   for (int y = 0; y < image.height; ++y) {
     const unsigned char filter = raw[y * (stride + 1)];
     const unsigned char* in = &raw[y * (stride + 1) + 1];
-    unsigned char* out = &image.rgb[y * stride];
+    unsigned char* out = reinterpret_cast<unsigned char*>(&image.data[y * stride]);
     const unsigned char* up = y > 0 ? out - stride : nullptr;
     for (std::size_t i = 0; i < stride; ++i) {
       const int a = i >= 3 ? out[i - 3] : 0;
@@ -148,17 +103,17 @@ std::optional<Image> read_png(const std::string& bytes) {
 // Whether the topmost ink of a page is its short title: in the first rows that hold ink, the ink
 // spans less than a fifth of the width. Turned upside down, the topmost ink would be the x-axis
 // labels across the whole graph.
-testing::AssertionResult title_on_top(const Image& image) {
+testing::AssertionResult title_on_top(const test::Picture& image) {
   int top = -1;
   for (int y = 0; y < image.height && top < 0; ++y)
     for (int x = 0; x < image.width && top < 0; ++x)
-      if (image.dark(x, y)) top = y;
+      if (dark(image, x, y)) top = y;
   if (top < 0) return testing::AssertionFailure() << "no ink";
   int left = image.width, right = -1;
   const int band_end = std::min(image.height, top + std::max(2, image.height / 60));
   for (int y = top; y < band_end; ++y)
     for (int x = 0; x < image.width; ++x)
-      if (image.dark(x, y)) left = std::min(left, x), right = std::max(right, x);
+      if (dark(image, x, y)) left = std::min(left, x), right = std::max(right, x);
   if (right - left < image.width / 5) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "the topmost ink (row " << top << " of " << image.height
                                      << ") runs from x " << left << " to " << right << " of "
@@ -166,7 +121,8 @@ testing::AssertionResult title_on_top(const Image& image) {
 }
 
 // A page of the paper's size: `width` by `height` points at `dpi`, within a pixel.
-testing::AssertionResult has_size(const Image& image, double width, double height, int dpi) {
+testing::AssertionResult has_size(const test::Picture& image, double width, double height,
+                                  int dpi) {
   const double w = width * dpi / 72, h = height * dpi / 72;
   if (std::abs(image.width - w) <= 1 && std::abs(image.height - h) <= 1)
     return testing::AssertionSuccess();
@@ -174,13 +130,7 @@ testing::AssertionResult has_size(const Image& image, double width, double heigh
                                      << w << " x " << h;
 }
 
-struct Box {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-  return out << '[' << b.x0 << ' ' << b.y0 << ' ' << b.x1 << ' ' << b.y1 << ']';
-}
+using test::Box;
 
 // The box a header comment `label` declares ("%%BoundingBox:", "%%HiResBoundingBox:").
 std::optional<Box> declared_box(const std::string& document, const std::string& label) {
@@ -193,36 +143,12 @@ std::optional<Box> declared_box(const std::string& document, const std::string& 
   return box;
 }
 
-class OutputFormats : public testing::Test {
+class OutputFormats : public test::RenderingTest {
  protected:
   void SetUp() override {
-    for (const char* tool : {"gs", "pdftoppm"}) {
-      if (!shell(std::string("command -v ") + tool).ok) {
-        if (std::getenv("QUORIX_REQUIRE_GS") != nullptr) FAIL() << tool << " is missing";
-        GTEST_SKIP() << tool << " is not installed";
-      }
-    }
-    folder = test::make_temp_folder();
-    test::write_file(path("surface.dat"), surface());
+    if (test::tools_at_hand({"pdftoppm"})) RenderingTest::SetUp();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
-  }
-
-  std::string path(const std::string& name) const { return folder + "/" + name; }
-  std::string read(const std::string& name) const { return test::read_file(path(name)); }
-
-  // The names in the folder, sorted, without the files of the program's console streams.
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::string name = entry.path().filename().string();
-      if (name != ".stdin" && name != ".stdout" && name != ".stderr") found.push_back(name);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  void fill_folder() override { write("surface.dat", surface()); }
 
   // Draws the surface into `output` with `options`; the run must succeed.
   void draw(const std::string& output, const std::vector<std::string>& options = {}) {
@@ -232,44 +158,10 @@ class OutputFormats : public testing::Test {
     ASSERT_EQ(result.exit_code, 0) << output << ": " << result.err;
   }
 
-  // Runs Ghostscript over a file of the folder; any PostScript error fails the test.
-  std::string ghostscript(const std::string& arguments, const std::string& name) {
-    const CommandResult gs = shell("gs -q -dSAFER -dBATCH -dNOPAUSE " + arguments + " " +
-                                   shell_quote(path(name)));
-    EXPECT_TRUE(gs.ok) << name << ": " << gs.output;
-    EXPECT_EQ(gs.output.find("Error"), std::string::npos) << name << ": " << gs.output;
-    return gs.output;
-  }
-
-  // The ink of a PostScript or EPS file as Ghostscript measures it, whatever lies off its paper.
-  Box measured_ink(const std::string& name) {
-    const std::string report = ghostscript(
-        "-sDEVICE=bbox -dDEVICEWIDTHPOINTS=5000 -dDEVICEHEIGHTPOINTS=5000 -dFIXEDMEDIA -c "
-        "'2000 2000 translate' -f",
-        name);
-    Box box;
-    const std::size_t at = report.find("%%HiResBoundingBox: ");
-    EXPECT_NE(at, std::string::npos) << report;
-    if (at == std::string::npos ||
-        std::sscanf(report.c_str() + at + 20, "%lf %lf %lf %lf", &box.x0, &box.y0, &box.x1,
-                    &box.y1) != 4)
-      return {};
-    return {box.x0 - 2000, box.y0 - 2000, box.x1 - 2000, box.y1 - 2000};
-  }
-
   // The PDF's page rendered by pdftoppm.
-  Image pdf_page(const std::string& name, int dpi) {
-    const std::string stem = path(name + "-page");
-    const CommandResult rendered = shell("pdftoppm -r " + std::to_string(dpi) +
-                                         " -singlefile " + shell_quote(path(name)) + " " +
-                                         shell_quote(stem));
-    EXPECT_TRUE(rendered.ok) << rendered.output;
-    const std::optional<Image> image = read_ppm(test::read_file(stem + ".ppm"));
-    EXPECT_TRUE(image.has_value()) << name;
-    return image.value_or(Image{});
+  test::Picture pdf_page(const std::string& name, int dpi) {
+    return render(name, {.dpi = dpi, .renderer = test::Renderer::pdftoppm});
   }
-
-  std::string folder;
 };
 
 // Title on top, no legend and no notes: the topmost ink is the title alone.
@@ -295,7 +187,7 @@ TEST_F(OutputFormats, PdfPageHasThePapersSizeAndIsUpright) {
     options.insert(options.end(), {"-P", paper.option});
     draw("map.pdf", options);
     ASSERT_EQ(read("map.pdf").rfind("%PDF-", 0), 0u);
-    const Image page = pdf_page("map.pdf", 40);
+    const test::Picture page = pdf_page("map.pdf", 40);
     EXPECT_TRUE(has_size(page, paper.width, paper.height, 40));
     EXPECT_TRUE(title_on_top(page));
   }
@@ -319,7 +211,7 @@ TEST_F(OutputFormats, PngPageHasThePapersSizeAtTheResolutionAndIsUpright) {
     options.insert(options.end(), {"-P", c.paper.option});
     options.insert(options.end(), c.options.begin(), c.options.end());
     draw("map.png", options);
-    const std::optional<Image> image = read_png(read("map.png"));
+    const std::optional<test::Picture> image = read_png(read("map.png"));
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(has_size(*image, c.paper.width, c.paper.height, c.dpi));
     EXPECT_TRUE(title_on_top(*image));
@@ -332,7 +224,7 @@ TEST_F(OutputFormats, SetupFileGivesThePngResolution) {
                    "paper_format: letterl\ndpi: 50\nEND\n");
   const test::RunResult result = run_quorix(folder, {"setup.qrx"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const std::optional<Image> image = read_png(read("map.png"));
+  const std::optional<test::Picture> image = read_png(read("map.png"));
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width, 550);
   EXPECT_EQ(image->height, 425);
@@ -365,7 +257,7 @@ TEST_F(OutputFormats, EpsBoxEnclosesExactlyTheInk) {
     const std::optional<Box> box = declared_box(eps, "%%BoundingBox:");
     const std::optional<Box> hires = declared_box(eps, "%%HiResBoundingBox:");
     ASSERT_TRUE(box && hires);
-    const Box ink = measured_ink("map.eps");
+    const Box ink = test::ink_box(path("map.eps"));
     // Everything drawn lies inside the whole-point box, with at most a point to spare.
     for (const double room : {ink.x0 - box->x0, ink.y0 - box->y0, box->x1 - ink.x1,
                               box->y1 - ink.y1}) {
@@ -376,7 +268,7 @@ TEST_F(OutputFormats, EpsBoxEnclosesExactlyTheInk) {
                              hires->y1 - ink.y1})
       EXPECT_NEAR(gap, 0, 0.05) << "declared " << *hires << ", ink " << ink;
     // The same drawing as the PostScript document, turned upright for a turned paper.
-    const Box page_ink = measured_ink("map.ps");
+    const Box page_ink = test::ink_box(path("map.ps"));
     const double width = page_ink.x1 - page_ink.x0, height = page_ink.y1 - page_ink.y0;
     EXPECT_NEAR(ink.x1 - ink.x0, c.turned ? height : width, 0.2);
     EXPECT_NEAR(ink.y1 - ink.y0, c.turned ? width : height, 0.2);
@@ -388,13 +280,10 @@ TEST_F(OutputFormats, EpsBoxEnclosesExactlyTheInk) {
 
 TEST_F(OutputFormats, EpsOfATurnedPaperIsUpright) {
   draw("map.eps", title_only);
-  const std::string image_name = "map-eps.ppm";
-  ghostscript("-dEPSCrop -sDEVICE=ppmraw -r40 -sOutputFile=" + shell_quote(path(image_name)),
-              "map.eps");
-  const std::optional<Image> image = read_ppm(read(image_name));
-  ASSERT_TRUE(image.has_value());
-  EXPECT_GT(image->width, image->height);
-  EXPECT_TRUE(title_on_top(*image));
+  const test::Picture image = render("map.eps", {.dpi = 40, .eps_crop = true});
+  ASSERT_FALSE(image.data.empty());
+  EXPECT_GT(image.width, image.height);
+  EXPECT_TRUE(title_on_top(image));
 }
 
 TEST_F(OutputFormats, NamesAreTakenAsTheyAreInAnyCase) {
@@ -447,9 +336,8 @@ TEST_F(OutputFormats, OtherNamesStillGivePostScript) {
 // Runs of the program whose Ghostscript is missing or fails.
 class OutputFormatsWithoutGhostscript : public OutputFormats {
  protected:
-  void SetUp() override {
-    OutputFormats::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void fill_folder() override {
+    OutputFormats::fill_folder();
     // A folder with no gs, and one with a gs that takes its input and fails, or ends at once.
     std::filesystem::create_directory(path("bin-none"));
     std::filesystem::create_directory(path("bin-failing"));

@@ -9,101 +9,58 @@
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
+#include "test_util/palette_ends.h"
 
 namespace quorix {
 namespace {
 
-using Rgb = std::array<int, 3>;
+using test::Rgb;
 
 // A map whose left half lies at the bottom of the z range (0) and right half at the top (10).
 std::string two_halves() {
-  std::string text = "note one\nnote two\n";
-  for (int j = 0; j <= 10; ++j) {
-    for (int i = 0; i <= 10; ++i)
-      text += std::to_string(i) + ' ' + std::to_string(j) + ' ' + (i < 5 ? "0" : "10") + '\n';
-    text += '\n';
-  }
-  return text;
+  return test::grid_data({.scans = 11, .points = 11, .step = 1,
+                          .z = [](const test::GridPoint& p) { return p.i < 5 ? 0 : 10; }});
 }
 
 const std::vector<std::string> whole_ranges = {"-x", "0", "10", "-y", "0", "10", "-z", "0", "10"};
 
-class PaletteDocument : public ::testing::Test {
+class PaletteDocument : public test::RenderingTest {
  protected:
-  void SetUp() override {
-    if (!test::have_ghostscript())
-      GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    folder = test::make_temp_folder();
-    test::write_file(folder + "/halves.dat", two_halves());
-  }
+  void fill_folder() override { write("halves.dat", two_halves()); }
 
   void draw(std::vector<std::string> args) {
     args.insert(args.end(), whole_ranges.begin(), whole_ranges.end());
-    const auto result = test::run_quorix(folder, args);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
+    RenderingTest::draw(args);
   }
 
   // The pixels of a document rendered at 20 dpi; any PostScript error fails the test.
   test::Picture render(const std::string& document) {
-    return test::render_document(folder + "/" + document, 20);
+    return RenderingTest::render(document, {.dpi = 20});
   }
-
-  std::string folder;
 };
 
-// How many pixels lie within 2 of `colour` in each component.
-int count_of(const test::Picture& image, const Rgb& colour) {
-  int count = 0;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const Rgb p = image.rgb(x, y);
-      if (std::abs(p[0] - colour[0]) <= 2 && std::abs(p[1] - colour[1]) <= 2 &&
-          std::abs(p[2] - colour[2]) <= 2)
-        ++count;
-    }
-  return count;
-}
-
-// The first pixel amid a 9 x 9 square of one colour (inside the map, away from text and lines),
-// scanning rows from the top.
-std::pair<int, int> first_amid(const test::Picture& image, const Rgb& colour) {
-  for (int y = 4; y + 4 < image.height; ++y)
-    for (int x = 4; x + 4 < image.width; ++x) {
-      bool all = true;
-      for (int dy = -4; dy <= 4 && all; ++dy)
-        for (int dx = -4; dx <= 4 && all; ++dx) all = image.rgb(x + dx, y + dy) == colour;
-      if (all) return {x, y};
-    }
-  return {-1, -1};
-}
-
 TEST_F(PaletteDocument, LowestAndHighestCellsTakeThePalettesEnds) {
-  struct Case {
-    std::string palette;
-    Rgb low, high;
-  };
-  const Case cases[] = {
-      {"gray", {0, 0, 0}, {255, 255, 255}},     {"viridis", {68, 1, 84}, {253, 231, 37}},
-      {"cividis", {0, 34, 78}, {254, 232, 56}}, {"magma", {0, 0, 4}, {252, 253, 191}},
-      {"inferno", {0, 0, 4}, {252, 255, 164}},  {"plasma", {13, 8, 135}, {240, 249, 33}},
-      {"bluered", {5, 48, 97}, {103, 0, 31}},
-  };
-  for (const Case& c : cases) {
-    draw({"-i", "halves.dat", "-o", "p.ps", "--palette", c.palette});
-    draw({"-i", "halves.dat", "-o", "n.ps", "--palette", c.palette, "-n"});
+  for (const test::PaletteEnds& c : test::palette_ends) {
+    const std::string palette(c.name);
+    draw({"-i", "halves.dat", "-o", "p.ps", "--palette", palette});
+    draw({"-i", "halves.dat", "-o", "n.ps", "--palette", palette, "-n"});
     const test::Picture plain = render("p.ps");
     const test::Picture negative = render("n.ps");
-    // The map covers thousands of pixels at 20 dpi; each half is mostly one colour.
-    EXPECT_GT(count_of(plain, c.low), 2000) << c.palette;
-    EXPECT_GT(count_of(plain, c.high), 2000) << c.palette;
-    // The negative image swaps the ends where they lie.
-    const auto [x, y] = first_amid(plain, c.low);
-    ASSERT_GE(x, 0) << c.palette;
-    const Rgb swapped = negative.rgb(x, y);
+    // The map covers thousands of pixels at 20 dpi; each half is mostly one colour (each component
+    // within 2).
+    EXPECT_GT(test::pixels_of(plain, c.low, 2), 2000) << palette;
+    EXPECT_GT(test::pixels_of(plain, c.high, 2), 2000) << palette;
+    // The negative image swaps the ends where they lie: at the first pixel amid a 9 x 9 square
+    // of one colour (inside the map, away from text and lines).
+    const auto place = test::amid_square(plain, c.low, 4);
+    ASSERT_TRUE(place.has_value()) << palette;
+    const Rgb swapped = negative.rgb((*place)[0], (*place)[1]);
     EXPECT_LE(std::abs(swapped[0] - c.high[0]) + std::abs(swapped[1] - c.high[1]) +
                   std::abs(swapped[2] - c.high[2]),
               3)
-        << c.palette;
+        << palette;
   }
 }
 
@@ -132,8 +89,8 @@ TEST_F(PaletteDocument, SetupKeyAndCptFileGiveTheirColours) {
                    "palette: red_blue.cpt\nEND\n");
   draw({"map.qrx"});
   const test::Picture image = render("cpt.ps");
-  EXPECT_GT(count_of(image, {255, 0, 0}), 2000);
-  EXPECT_GT(count_of(image, {0, 0, 255}), 2000);
+  EXPECT_GT(test::pixels_of(image, {255, 0, 0}, 2), 2000);
+  EXPECT_GT(test::pixels_of(image, {0, 0, 255}, 2), 2000);
 }
 
 TEST_F(PaletteDocument, FaultsEndTheRunWithoutADocument) {

@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 
 extern char** environ;
 
@@ -25,48 +26,20 @@ using test::shell_quote;
 
 // `scans` scans of `points` points over 0..10, z running through 0..10.
 std::string grid(int scans, int points) {
-  std::string text = "note one\nnote two\n";
-  char line[80];
-  for (int j = 0; j < scans; ++j) {
-    for (int i = 0; i < points; ++i) {
-      std::snprintf(line, sizeof line, "%.6g %.6g %d\n", 10.0 * i / (points - 1),
-                    10.0 * j / (scans - 1), (i * 7 + j * 3) % 11);
-      text += line;
-    }
-    text += '\n';
-  }
-  return text;
+  return test::grid_data({.scans = scans, .points = points,
+                          .z = [](const test::GridPoint& p) { return (p.i * 7 + p.j * 3) % 11; }});
 }
 
 constexpr const char* old_document = "%!PS-Adobe-2.0\n% the good map of an earlier run\n";
 
-class SafeOutput : public testing::Test {
+class SafeOutput : public test::FolderTest {
  protected:
-  void SetUp() override { folder = test::make_temp_folder(); }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
-  }
-  std::string path(const std::string& name) const { return folder + "/" + name; }
-  void write(const std::string& name, const std::string& text) const {
-    test::write_file(path(name), text);
-  }
-  std::string read(const std::string& name) const { return test::read_file(path(name)); }
-  // The names in the folder, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      found.push_back(entry.path().filename().string());
-    std::sort(found.begin(), found.end());
-    return found;
-  }
   // Whether a file written beside a target is still there.
   bool partial_left() const {
     for (const std::string& name : names())
       if (name.find(".quorix-partial-") != std::string::npos) return true;
     return false;
   }
-  std::string folder;
 };
 
 TEST_F(SafeOutput, AFailedRunLeavesTheOldDocumentAndNoTemporaryFile) {
@@ -277,10 +250,7 @@ TEST_F(SafeOutput, SafeModeRefusesEveryCommandBeforeAnythingRuns) {
     EXPECT_FALSE(test::file_exists(path("ran"))) << c.refused;
   }
   // Files, compressed or not, are no commands.
-  ASSERT_EQ(std::system(("gzip -c " + shell_quote(path("data")) + " > " +
-                         shell_quote(path("data.gz")))
-                            .c_str()),
-            0);
+  ASSERT_TRUE(test::gzip_file(path("data"), path("data.gz")));
   EXPECT_EQ(run_quorix(folder, {"--safe", "-i", "data.gz", "-o", "map.ps.gz"}).exit_code, 0);
   EXPECT_EQ(run_quorix(folder, {"--safe", "-i", "data", "-o", "map.ps"}).exit_code, 0);
   // Without it, the command is the feature.

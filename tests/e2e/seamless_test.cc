@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
@@ -16,22 +17,11 @@ namespace {
 // A smooth surface of 80 x 60 points: neighbouring cells differ little, so a pixel much lighter
 // than both its neighbours is a seam, not the data.
 std::string smooth_surface() {
-  std::string text = "note one\nnote two\n";
-  char line[64];
-  for (int j = 0; j < 60; ++j) {
-    for (int i = 0; i < 80; ++i) {
-      std::snprintf(line, sizeof line, "%d %d %.5g\n", i, j,
-                    5 + 4 * std::sin(i * 0.13) * std::cos(j * 0.09));
-      text += line;
-    }
-    text += '\n';
-  }
-  return text;
-}
-
-// The gray pixels of a document rendered with smoothed edges; any PostScript error fails.
-test::Picture render(const std::string& document, int resolution) {
-  return test::render_document(document, resolution, "pgmraw", {"-dGraphicsAlphaBits=4"});
+  return test::grid_data({.scans = 60, .points = 80, .step = 1,
+                          .z = [](const test::GridPoint& p) {
+                            return 5 + 4 * std::sin(p.i * 0.13) * std::cos(p.j * 0.09);
+                          },
+                          .z_format = "%.5g"});
 }
 
 // The fraction of seam pixels in the middle of the page (inside the graph): pixels lighter by
@@ -49,11 +39,18 @@ double seam_fraction(const test::Picture& image) {
   return pixels == 0 ? 1 : static_cast<double>(seams) / static_cast<double>(pixels);
 }
 
-TEST(SeamlessDocument, NoSeamsAtTwoResolutionsAndLittleGrowth) {
-  if (!test::have_ghostscript())
-    GTEST_SKIP() << "Ghostscript (gs) is not installed";
-  const std::string folder = test::make_temp_folder();
-  test::write_file(folder + "/surface.dat", smooth_surface());
+class SeamlessDocument : public test::RenderingTest {
+ protected:
+  void fill_folder() override { write("surface.dat", smooth_surface()); }
+
+  // The gray pixels of the document `name` rendered with smoothed edges; any PostScript error
+  // fails.
+  test::Picture smoothed(const std::string& name, int dpi) {
+    return render(name, {.dpi = dpi, .gray = true, .smooth_edges = true});
+  }
+};
+
+TEST_F(SeamlessDocument, NoSeamsAtTwoResolutionsAndLittleGrowth) {
   struct Case {
     std::vector<std::string> options;
   };
@@ -65,20 +62,15 @@ TEST(SeamlessDocument, NoSeamsAtTwoResolutionsAndLittleGrowth) {
                         {{"-x", "0", "79", "-y", "0", "59", "-z", "1", "9"}},
                         {{"-x", "0", "79", "-y", "0", "59", "--palette", "viridis"}}};
   for (const Case& c : cases) {
-    std::vector<std::string> plain = {"-i", "surface.dat", "-o", "plain.ps"};
-    plain.insert(plain.end(), c.options.begin(), c.options.end());
-    std::vector<std::string> seamless = plain;
-    seamless[3] = "seamless.ps";
-    seamless.push_back("--seamless");
-    ASSERT_EQ(test::run_quorix(folder, plain).exit_code, 0);
-    ASSERT_EQ(test::run_quorix(folder, seamless).exit_code, 0);
+    ASSERT_NO_FATAL_FAILURE(
+        draw_twice("surface.dat", c.options, "plain.ps", "seamless.ps", {"--seamless"}));
     std::string label = "default";
     for (const std::string& option : c.options) label += " " + option;
     for (int resolution : {150, 300}) {
       // The plain map shows the seams the measure looks for.
-      EXPECT_GT(seam_fraction(render(folder + "/plain.ps", resolution)), 0.0005)
+      EXPECT_GT(seam_fraction(smoothed("plain.ps", resolution)), 0.0005)
           << label << " at " << resolution;
-      EXPECT_LT(seam_fraction(render(folder + "/seamless.ps", resolution)), 0.0005)
+      EXPECT_LT(seam_fraction(smoothed("seamless.ps", resolution)), 0.0005)
           << label << " at " << resolution;
     }
     const double growth = static_cast<double>(test::read_file(folder + "/seamless.ps").size()) /
@@ -87,13 +79,9 @@ TEST(SeamlessDocument, NoSeamsAtTwoResolutionsAndLittleGrowth) {
   }
 }
 
-TEST(SeamlessDocument, NoSeamsInAPdfAtScreenResolutions) {
+TEST_F(SeamlessDocument, NoSeamsInAPdfAtScreenResolutions) {
   // A PDF is drawn later by a viewer at a resolution of its own: its cells are stroked a screen
   // pixel wide, and neither Ghostscript nor a PDF viewer shows seams from 72 dpi up.
-  if (!test::have_ghostscript())
-    GTEST_SKIP() << "Ghostscript (gs) is not installed";
-  const std::string folder = test::make_temp_folder();
-  test::write_file(folder + "/surface.dat", smooth_surface());
   const std::vector<std::string> ranges = {"-x", "0", "79", "-y", "0", "59", "-z", "1", "9"};
   for (const bool seamless : {false, true}) {
     std::vector<std::string> args = {"-i", "surface.dat", "-o", "map.pdf"};
@@ -101,7 +89,7 @@ TEST(SeamlessDocument, NoSeamsInAPdfAtScreenResolutions) {
     if (seamless) args.push_back("--seamless");
     ASSERT_EQ(test::run_quorix(folder, args).exit_code, 0);
     for (int resolution : {72, 96}) {
-      const double seams = seam_fraction(render(folder + "/map.pdf", resolution));
+      const double seams = seam_fraction(smoothed("map.pdf", resolution));
       if (seamless)
         EXPECT_LT(seams, 0.0005) << "at " << resolution;
       else

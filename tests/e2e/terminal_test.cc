@@ -5,10 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
@@ -18,28 +19,21 @@ using test::shell_quote;
 
 // `scans` scans of `points` points; the note lines only when asked for.
 std::string grid(int scans, int points, bool notes) {
-  std::string text = notes ? "note one\nnote two\n" : "";
-  for (int j = 0; j < scans; ++j) {
-    for (int i = 0; i < points; ++i)
-      text += std::to_string(i) + ' ' + std::to_string(j) + ' ' +
-              std::to_string(std::sin(i * 0.1) * std::cos(j * 0.1)) + '\n';
-    text += '\n';
-  }
-  return text;
+  return test::grid_data({.scans = scans, .points = points,
+                          .notes = notes ? "note one\nnote two\n" : "", .step = 1,
+                          .z = [](const test::GridPoint& p) {
+                            return std::sin(p.i * 0.1) * std::cos(p.j * 0.1);
+                          },
+                          .z_format = "%f"});
 }
 
-class Terminal : public testing::Test {
+class Terminal : public test::FolderTest {
  protected:
-  void SetUp() override {
-    folder = test::make_temp_folder();
+  void fill_folder() override {
     // Half the data, a pause of a second and a half, the other half: a map that takes long.
     test::write_file(folder + "/first", grid(100, 100, true));
     test::write_file(folder + "/second", grid(100, 100, false));
     test::write_file(folder + "/slow.sh", "cat first\nsleep 1.5\ncat second\n");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
   }
   // Runs the program with `arguments` (shell words) on a terminal of its own, on which nothing
   // is typed; what the terminal showed.
@@ -53,7 +47,6 @@ class Terminal : public testing::Test {
     std::system(command.c_str());
     return test::read_file(folder + "/screen");
   }
-  std::string folder;
 };
 
 TEST_F(Terminal, LongMapShowsAProgressLineThatIsErasedBeforeTheReport) {
@@ -94,13 +87,9 @@ TEST_F(Terminal, DocumentIsNotPouredOntoTheTerminalUnlessAskedFor) {
   EXPECT_TRUE(piped.out.starts_with("%!PS-Adobe-2.0\n"));
 }
 
-class Paper : public testing::Test {
+class Paper : public test::FolderTest {
  protected:
-  void SetUp() override {
-    folder = test::make_temp_folder();
-    test::write_file(folder + "/data", grid(5, 5, true));
-  }
-  std::string folder;
+  void fill_folder() override { test::write_file(folder + "/data", grid(5, 5, true)); }
 };
 
 TEST_F(Paper, LetterPapersAreLaidOutLikeA4) {

@@ -12,39 +12,33 @@
 #include "config/config.h"
 #include "formula/function_table.h"
 #include "test_util.h"
+#include "test_util/folder_test.h"
+#include "test_util/grid_data.h"
 #include "util/failure.h"
-#include "util/number_format.h"
 
 namespace quorix {
 namespace {
 
 /// A data file: two note lines, then one line per point with x, y and z, scans separated by a
 /// blank line. The last line has no line end when `final_line_end` is off.
-std::string data_file(const std::vector<std::vector<std::vector<double>>>& scans,
+std::string data_file(const std::vector<std::vector<test::DataPoint>>& scans,
                       bool final_line_end = true) {
   std::string text = "note one\nnote two\n";
-  for (std::size_t s = 0; s < scans.size(); ++s) {
-    if (s > 0) text += '\n';
-    for (const auto& point : scans[s]) {
-      for (std::size_t i = 0; i < point.size(); ++i)
-        text += (i > 0 ? " " : "") + general_text(point[i], 17);
-      text += '\n';
-    }
-  }
-  if (!final_line_end && !text.empty()) text.pop_back();
+  for (std::size_t s = 0; s < scans.size(); ++s)
+    text += (s > 0 ? "\n" : "") + test::point_lines(scans[s]);
+  if (!final_line_end) text.pop_back();
   return text;
 }
 
 /// One scan with x = 0, 1, ..., 10 and y, z = 0.
-std::vector<std::vector<double>> x_zero_to_ten() {
-  std::vector<std::vector<double>> scan;
+std::vector<test::DataPoint> x_zero_to_ten() {
+  std::vector<test::DataPoint> scan;
   for (int i = 0; i <= 10; ++i) scan.push_back({double(i), 0, 0});
   return scan;
 }
 
-class Autoscale : public testing::Test {
+class Autoscale : public test::FolderTest {
  protected:
-  void SetUp() override { folder = test::make_temp_folder(); }
 
   /// Writes the data file and makes it the run's input.
   void use_data(const std::string& text, const std::string& name = "data.dat") {
@@ -79,7 +73,6 @@ class Autoscale : public testing::Test {
   }
 
   Config config;
-  std::string folder;
   std::string report;
 };
 
@@ -140,10 +133,7 @@ TEST_F(Autoscale, NamesAFormulaByItsText) {
 TEST_F(Autoscale, ReadsACompressedFile) {
   use_data(data_file({x_zero_to_ten()}));
   const std::string plain = *config.input_file;
-  ASSERT_EQ(
-      std::system(("gzip -c " + test::shell_quote(plain) + " > " + test::shell_quote(plain + ".gz"))
-                      .c_str()),
-      0);
+  ASSERT_TRUE(test::gzip_file(plain, plain + ".gz"));
   config.input_file = plain + ".gz";
   EXPECT_EQ(run(true, false, false).x.to, 10);
   EXPECT_EQ(report, head() + "Column 1:\t0\t1 ..\t9\t10\n");
@@ -175,7 +165,7 @@ class AutoscaleLogZ : public Autoscale, public testing::WithParamInterface<LogCa
 
 TEST_P(AutoscaleLogZ, KeepsTheZRangePositive) {
   const LogCase& c = GetParam();
-  std::vector<std::vector<double>> scan;
+  std::vector<test::DataPoint> scan;
   for (std::size_t i = 0; i < c.z.size(); ++i) scan.push_back({double(i), 0, c.z[i]});
   use_data(data_file({scan}));
   config.log_z = true;

@@ -19,7 +19,7 @@
 #include "render/color_map.h"
 #include "render/layout.h"
 #include "test_util.h"
-#include "util/number_format.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
@@ -616,21 +616,17 @@ INSTANTIATE_TEST_SUITE_P(Table, CompactThreshold, testing::ValuesIn(threshold_ca
 // Scans of points (x, y, z) as data text: one line a point, a blank line after each scan.
 std::string scan(std::initializer_list<double> xs, double y,
                  std::initializer_list<double> zs = {}) {
-  std::string text;
+  std::vector<test::DataPoint> points;
   auto z = zs.begin();
-  for (double x : xs) {
-    const double value = z != zs.end() ? *z++ : 5;
-    text += general_text(x, 17) + " " + general_text(y, 17) + " " + general_text(value, 17) + "\n";
-  }
-  return text + "\n";
+  for (double x : xs) points.push_back({x, y, z != zs.end() ? *z++ : 5});
+  return test::point_lines(points) + "\n";
 }
 
 // The data of points 0 .. n - 1 at height y.
 std::string points(std::size_t n, double y) {
-  std::string text;
-  for (std::size_t i = 0; i < n; ++i)
-    text += std::to_string(i) + " " + general_text(y, 17) + " 5\n";
-  return text + "\n";
+  std::vector<test::DataPoint> row;
+  for (std::size_t i = 0; i < n; ++i) row.push_back({static_cast<double>(i), y, 5});
+  return test::point_lines(row) + "\n";
 }
 
 // A run's map: the document between the map's markers, and what the run reported.
@@ -689,9 +685,7 @@ TEST_P(MapLoopAlignment, AlignsScansOfDifferentLength) {
   const std::string body =
       map_of_run(config, points(c.previous_points, 0) + points(c.current_points, 1)).body;
   EXPECT_EQ(body.substr(0, body.find('\n')), c.first_quadrangle);
-  int count = 0;
-  for (std::size_t at = 0; (at = body.find(" h\n", at)) != std::string::npos; ++at) ++count;
-  EXPECT_EQ(count, c.quadrangles);
+  EXPECT_EQ(test::count_of(body, " h\n"), c.quadrangles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MapLoopAlignment, testing::ValuesIn(alignment_cases));

@@ -10,6 +10,7 @@
 #include "config/column_sources.h"
 #include "config/config.h"
 #include "test_util.h"
+#include "test_util/grid_data.h"
 
 namespace quorix {
 namespace {
@@ -18,13 +19,8 @@ namespace {
 // `z` (words as the data hold them), the first scan's points first. Columns separated by
 // `separator`.
 std::string two_scans(const std::vector<std::string>& z, const std::string& separator = " ") {
-  const char* xy[] = {"0", "0", "5", "0", "10", "0", "0", "10", "5", "10", "10", "10"};
-  std::string text = "note one\nnote two\n";
-  for (int i = 0; i < 6; ++i) {
-    if (i == 3) text += '\n';
-    text += std::string(xy[2 * i]) + separator + xy[2 * i + 1] + separator + z[i] + '\n';
-  }
-  return text;
+  return test::grid_data({.scans = 2, .points = 3, .z_words = z, .separator = separator,
+                          .blank_after_last_scan = false});
 }
 
 // The map's form and z axis as a run's options give them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_util.h"
+#include "test_util/palette_ends.h"
 
 namespace quorix {
 namespace {
@@ -65,20 +66,11 @@ TEST(BuiltinPalettes, DivergingOneIsSymmetricAroundItsLightCentre) {
 }
 
 TEST(BuiltinPalettes, TablesKeepTheirPublishedEnds) {
-  struct Case {
-    std::string_view name;
-    Bytes first, last;
-  };
-  const Case cases[] = {
-      {"gray", {0, 0, 0}, {255, 255, 255}},     {"viridis", {68, 1, 84}, {253, 231, 37}},
-      {"magma", {0, 0, 4}, {252, 253, 191}},    {"inferno", {0, 0, 4}, {252, 255, 164}},
-      {"plasma", {13, 8, 135}, {240, 249, 33}}, {"cividis", {0, 34, 78}, {254, 232, 56}},
-      {"bluered", {5, 48, 97}, {103, 0, 31}},
-  };
-  for (const Case& c : cases) {
+  const auto rgb = [](const Bytes& c) { return test::Rgb{c[0], c[1], c[2]}; };
+  for (const test::PaletteEnds& c : test::palette_ends) {
     const PaletteTable table = sample_palette(builtin(c.name).colors);
-    EXPECT_EQ(table.front(), c.first) << c.name;
-    EXPECT_EQ(table.back(), c.last) << c.name;
+    EXPECT_EQ(rgb(table.front()), c.low) << c.name;
+    EXPECT_EQ(rgb(table.back()), c.high) << c.name;
   }
   // The white centre of the eleven ColorBrewer classes lies halfway.
   const PaletteTable bluered = sample_palette(builtin("bluered").colors);

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "test_util.h"
+#include "test_util/folder_test.h"
 #include "util/failure.h"
 
 namespace quorix {
@@ -124,13 +124,8 @@ TEST(TextReader, ReportsNameTheLine) {
 }
 
 // Sources on disk: plain, gzip, a command, standard input, missing.
-class TextReaderSources : public testing::Test {
+class TextReaderSources : public test::FolderTest {
  protected:
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = folder + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
   std::string read_all_words() {
     std::string all, word;
     while (!reader.at_file_end()) {
@@ -139,7 +134,6 @@ class TextReaderSources : public testing::Test {
     }
     return all;
   }
-  std::string folder = test::make_temp_folder();
   TextReader reader;
 };
 
