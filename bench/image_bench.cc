@@ -67,7 +67,8 @@ void image_write(benchmark::State& state) {
   frame.width = width;
   frame.height = height;
   for (auto _ : state) {
-    DocumentWriter out;
+    SilentReporter reporter;
+    DocumentWriter out(reporter);
     out.attach(std::make_unique<DiscardSink>(), OutputKind::file);
     write_image(out, frame, image);
   }

@@ -28,10 +28,10 @@ class DiscardSink : public ByteSink {
 // Two scans of `points` points a hair apart, and a map form ready to draw the strip between them.
 struct Strip {
   explicit Strip(bool compact, bool rods) {
-    config.compact = compact;
-    config.map_form = rods ? MapForm::rods : MapForm::grid;
-    config.rod_width = 1;
-    layout = derive_layout(config);
+    config.map.compact = compact;
+    config.map.form = rods ? MapForm::rods : MapForm::grid;
+    config.map.rod_width = 1;
+    layout = derive_layout(config, FigureChoices{});
     for (std::size_t i = 0; i < points; ++i) {
       const double x = 10.0 * static_cast<double>(i) / (points - 1);
       previous_x[i] = current_x[i] = x;
@@ -42,7 +42,7 @@ struct Strip {
       in_range[i] = 1;
     }
     out.attach(std::make_unique<DiscardSink>(), OutputKind::file);
-    map = MapWriter::create(config, layout, colors, out);
+    map = MapWriter::create(config.map, std::nullopt, layout, colors, out, reporter);
     map->begin();
     map->map_current(previous());
     map->keep_current(points);
@@ -58,8 +58,9 @@ struct Strip {
   Config config;
   Layout layout;
   FormulaRandom random;
-  ColorMapping colors{config, layout, random};
-  DocumentWriter out;
+  ColorMapping colors{config.map, layout, random};
+  SilentReporter reporter;
+  DocumentWriter out{reporter};
   std::unique_ptr<MapWriter> map;
   std::vector<double> previous_x = std::vector<double>(points),
                       previous_y = std::vector<double>(points),

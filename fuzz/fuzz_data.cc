@@ -1,37 +1,19 @@
 // libFuzzer harness: the data file as the scan reader, the point reader and the map read it,
 // under settings taken from the head of the input.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "input/autoscale.h"
-#include "config/option_scanner.h"
 #include "config/config.h"
-#include "formula/function_table.h"
+#include "config/option_scanner.h"
 #include "fuzz_support.h"
 
 using namespace quorix;
 
-namespace {
-
-// The autoscale pass opens its data by name; it gets a file of this process's own.
-std::string autoscale_file;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::initialize();
-  const char* folder = std::getenv("TMPDIR");
-  autoscale_file = std::string(folder != nullptr ? folder : "/tmp") + "/quorix_fuzz_data_" +
-                   std::to_string(getpid());
-  std::atexit([] { std::remove(autoscale_file.c_str()); });
   return 0;
 }
 
@@ -48,23 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   fuzz::run_input([&] {
     Config config;
-    ArgumentList& args = config.command_line;
+    ArgumentList& args = config.run.command_line;
     args = {"quorix"};
     for (std::string& word : fuzz::split(options, ' '))
       if (!word.empty()) args.push_back(std::move(word));
-    scan_options(config, {}, 1);
-    if (config.autoscale.any()) {
-      // The pass reads this process's own copy of the data, never a file the options name.
-      std::ofstream(autoscale_file, std::ios::binary | std::ios::trunc) << data;
-      config.input_file = autoscale_file;
-      // (A run hands the generator on from this pass to the map; here the map starts afresh,
-      // which changes only what random() gives.)
-      FormulaRandom random;
-      const DataRanges ranges = run_autoscale(config, random);
-      config.range_x = ranges.x;
-      config.range_y = ranges.y;
-      config.range_z = ranges.z;
-    }
+    SilentReporter reporter;
+    scan_options(config, {}, 1, reporter);
+    // The autoscale pass, when the options ask for one, reads the data in memory as the map does.
     fuzz::require_complete_document(fuzz::draw_document(std::move(config), std::string(data)));
   });
   return 0;

@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view show = (data[0] & 4) != 0 ? "RotateShow" : "show";
   const std::string_view text = fuzz::as_text(data + 1, size - 1);
   fuzz::run_input([&] {
-    const Layout layout = derive_layout(Config{});  // A4 landscape, the default graph
+    const Layout layout =
+        derive_layout(Config{}, FigureChoices{});  // A4 landscape, the default graph
     const int font_size = layout.font_size(nominal);
     const EscapedText escaped = escape_ps_text(font_size, text, show);
     check_strings(text, escaped, show, font_size);

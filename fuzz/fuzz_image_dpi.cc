@@ -8,18 +8,18 @@
 #include <string>
 
 #include "config/config.h"
-#include "config/image_option.h"
+#include "config/option_values.h"
 #include "fuzz_support.h"
 
 using namespace quorix;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<int> got = parse_image_dpi(text);
-  // The reference: one to five digits and nothing else, read by strtol, inside the range.
+  const std::optional<int> got = parse_whole_in_range(text, min_image_dpi, max_image_dpi);
+  // The reference: digits and nothing else, read by strtol (which saturates a number too long
+  // for it), inside the range.
   std::optional<int> want;
-  if (!text.empty() && text.size() <= 5 &&
-      text.find_first_not_of("0123456789") == std::string::npos) {
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
     if (value >= min_image_dpi && value <= max_image_dpi) want = static_cast<int>(value);
   }

@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // then drawn over a small fixed data set, so that odd values reach the layout, axes and legend.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::run_input([&] {
+    SilentReporter reporter;
     Config config;
     TextReader reader;
     reader.open_text(std::string(fuzz::as_text(data, size)));
-    read_keyword_setup(reader, config);
+    read_keyword_setup(reader, config, reporter);
     reader.close();
-    config.command_line = {"quorix", "setup.qrx"};
-    scan_options(config, {}, 2);
+    config.run.command_line = {"quorix", "setup.qrx"};
+    scan_options(config, {}, 2, reporter);
     fuzz::require_complete_document(fuzz::draw_document(std::move(config), fuzz::sample_data));
   });
   return 0;

@@ -23,17 +23,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // before an empty command line, and the result is drawn over a small fixed data set.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::run_input([&] {
+    SilentReporter reporter;
     Config config;
     TextReader reader;
     reader.open_text(std::string(fuzz::as_text(data, size)));
     std::string first;
     reader.read_word(first, setup_word_keep);
     const ArgumentList extra_options =
-        read_positional_setup(reader, config, "setup.qrx", std::move(first));
+        read_positional_setup(reader, config, "setup.qrx", std::move(first), reporter);
     reader.close();
-    config.command_line = {"quorix", "setup.qrx"};
-    const int next_index = scan_options(config, extra_options, 2);
-    require_no_leftover(config.command_line, next_index);
+    config.run.command_line = {"quorix", "setup.qrx"};
+    const int next_index = scan_options(config, extra_options, 2, reporter);
+    require_no_leftover(config.run.command_line, next_index);
     fuzz::require_complete_document(fuzz::draw_document(std::move(config), fuzz::sample_data));
   });
   return 0;

@@ -130,17 +130,15 @@ std::vector<std::string> split(std::string_view text, char separator) {
 std::string draw_document(Config config, std::string data) {
   // The data come from memory and the document goes into memory: whatever names the input gave
   // are set aside. The data keep a name of their own for the run's report.
-  config.input_file = "data";
-  config.output_file.reset();
-  config.wait_before_close = false;
+  config.data.input_file = "data";
+  config.output.file.reset();
+  config.run.wait_before_close = false;
   auto document = std::make_shared<std::string>();
   bool written = false;
   {
-    // With a settled configuration the run reads neither a setup file nor its command line (the
-    // list given here is replaced by the configuration's own).
-    Run run(ArgumentList{"quorix", "-i", "data"});
-    run.use_config(std::move(config));
-    run.read_data_from_text(std::move(data));
+    // With a settled configuration the run reads neither a setup file nor its command line.
+    SilentReporter reporter;
+    Run run(std::move(config), DataSource::in_memory(std::move(data), "data"), reporter);
     run.send_document_to(std::make_unique<StringSink>(document));
     written = run.execute();
   }

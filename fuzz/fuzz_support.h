@@ -51,10 +51,10 @@ std::vector<std::string> split(std::string_view text, char separator);
 extern const char* const sample_data;
 
 /// Draws the whole document of a run settled with `config` (as after its options), reading the
-/// data from `data` in memory and writing the document into a string, which it returns. Never
-/// reads or writes a file of the input's choosing: the data and output names of `config` are set
-/// aside first, the run does not read a setup file or a command line, and no autoscale pass runs
-/// here. A failure of the run is thrown on.
+/// data from `data` in memory (the autoscale pass too, when the options ask for one) and writing
+/// the document into a string, which it returns. Never reads or writes a file of the input's
+/// choosing: the data and output names of `config` are set aside first, and the run does not read
+/// a setup file or a command line. A failure of the run is thrown on.
 std::string draw_document(Config config, std::string data);
 
 /// Checks that `document` is whole: it ends as a complete page does. Aborts (a finding for the

@@ -10,11 +10,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/console_reporter.h"
 #include "app/run.h"
+#include "test_reporter.h"
 
 namespace quorix::test {
 
-DocumentCapture::DocumentCapture() : text_(std::make_shared<std::string>()) {
+DocumentCapture::DocumentCapture()
+    : text_(std::make_shared<std::string>()), writer_(no_reporter()) {
   writer_.attach(std::make_unique<StringSink>(text_), OutputKind::file);
 }
 
@@ -42,10 +45,8 @@ InProcessRun run_in_process(const Config& config, const std::string& data) {
   auto document = std::make_shared<std::string>();
   InProcessRun result;
   {
-    Run run(config.command_line.empty() ? ArgumentList{"quorix", "-i", "data"}
-                                        : config.command_line);
-    run.use_config(config);
-    run.read_data_from_text(data);
+    ConsoleReporter reporter;
+    Run run(config, DataSource::in_memory(data, config.data.input_file.value_or("data")), reporter);
     run.send_document_to(std::make_unique<StringSink>(document));
     result = finish_run(run);
   }
@@ -57,7 +58,8 @@ InProcessRun run_arguments_in_process(const std::vector<std::string>& args) {
   auto document = std::make_shared<std::string>();
   InProcessRun result;
   {
-    Run run(args);
+    ConsoleReporter reporter;
+    Run run(args, reporter);
     run.send_document_to(std::make_unique<StringSink>(document));
     result = finish_run(run);
   }

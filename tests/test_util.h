@@ -40,8 +40,9 @@ struct InProcessRun {
   Failure failure;
 };
 
-/// Runs `config` (settled, as after the options) over the data `data` in memory, the document
-/// going into a string. The console streams keep what the run reports.
+/// Runs `config` (settled, as after the options) over the data `data` in memory (named as the
+/// configuration names its data file, else "data"), the document going into a string. The
+/// error stream keeps what the run reports.
 InProcessRun run_in_process(const Config& config, const std::string& data);
 
 /// Runs the command line `args` (element 0 the program's name) in the process, with the

@@ -7,15 +7,14 @@
 
 namespace quorix {
 
-std::string notes_hint(const Config& config, std::string_view first, std::string_view second) {
-  const int columns = config.columns.columns_to_read;
+std::string notes_hint(const DataSelection& data, std::string_view first, std::string_view second) {
+  const int columns = data.columns.columns_to_read;
   if (!reads_as_data(first, columns) || !reads_as_data(second, columns)) return {};
   // The thinning stays as given: the third number of -r is the take-every-n-th-point value (a
   // negative one averages).
-  const int nth =
-      config.average_points > 1 ? -config.average_points : std::max(config.take_nth_point, 1);
+  const int nth = data.average_points > 1 ? -data.average_points : std::max(data.take_nth_point, 1);
   return "hint: lines 1 and 2 look like data but are shown as notes; -N n -r 1 " +
-         std::to_string(config.first_scan) + ' ' + std::to_string(nth) + " reads them as data\n";
+         std::to_string(data.first_scan) + ' ' + std::to_string(nth) + " reads them as data\n";
 }
 
 std::string range_hint(const RangeTally& tally, AutoscaleFlags autoscaled) {

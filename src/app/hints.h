@@ -11,9 +11,9 @@
 namespace quorix {
 
 /// The hint for note lines that read as data lines (the two note lines of the data file, read
-/// under `config`, which shows notes): how to read them as data instead. Empty when either line
-/// does not read as data.
-std::string notes_hint(const Config& config, std::string_view first, std::string_view second);
+/// as `data` selects): how to read them as data instead. Empty when either line does not read
+/// as data.
+std::string notes_hint(const DataSelection& data, std::string_view first, std::string_view second);
 
 /// The hint for points outside the x/y ranges and z values outside the z range: how many, and
 /// that autoscaling fits the ranges to the data. Axes that were autoscaled are left out (their

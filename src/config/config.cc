@@ -9,6 +9,6 @@ void set_short_text(std::string& field, std::string_view value) {
   field.assign(value.substr(0, short_text_limit));
 }
 
-PaperFormat Config::page() const { return paper ? *paper : *find_paper("a4l"); }
+PaperFormat PageStyle::paper_in_force() const { return paper ? *paper : *find_paper("a4l"); }
 
 }  // namespace quorix

@@ -1,5 +1,6 @@
-// The settled configuration of a run: every parameter the options and the setup file give,
-// read-only once they have been read.
+// The settled configuration of a run: every parameter the options and the setup file give, in
+// named parts, read-only once they have been read. What a run derives from it (the data's first
+// lines, autoscaled ranges, the map's form) is kept apart, in the run's plan.
 #pragma once
 
 #include <array>
@@ -51,6 +52,13 @@ struct AutoscaleFlags {
   bool any() const { return x || y || z; }
 };
 
+/// The x, y and z ranges of a map; z as the data's own values (not their logarithms).
+struct AxisRanges {
+  Range x{0, 10};
+  Range y{0, 10};
+  Range z{0, 10};
+};
+
 /// How the map is drawn.
 enum class MapForm {
   grid,  ///< Quadrangles between consecutive scans.
@@ -68,6 +76,13 @@ enum class MinorTicks { none, axis_edge, both_edges };
 
 /// When a grid is drawn.
 enum class GridTime { never, before_map, after_map };
+
+/// Whether the first two lines of the data are shown as notes.
+enum class NotesChoice {
+  shown,      ///< Always.
+  hidden,     ///< Never.
+  when_text,  ///< When they are text and not data; the run looks at the data to decide.
+};
 
 /// A list of words that the option scanner walks; element 0 names the owner of the list (the
 /// program, or the setup file whose option words these are).
@@ -96,40 +111,35 @@ constexpr int default_image_dpi = 300;
 constexpr int min_image_dpi = 10;
 constexpr int max_image_dpi = 2400;
 
-/// Every run parameter. While the options and the setup file are read, later writers overwrite
-/// earlier ones field by field; afterwards the value is only read.
-struct Config {
-  // Files and data selection.
-  std::optional<std::string> input_file;   ///< Must be present after configuration.
-  std::optional<std::string> output_file;  ///< Absent or "-": standard output.
-  /// Where the data are read from when a copy of them stands in for a source that can be read
-  /// only once; absent: `input_file` itself.
-  std::optional<std::string> data_copy;
-  int dpi = default_dpi;                   ///< Resolution of a PNG document.
-  int first_line = 3;                      ///< First data-file line read (from 1).
-  int first_scan = 1;                      ///< First scan used (from 1).
-  int take_nth_point = 0;                  ///< Thinning; 0 behaves as 1.
-  int average_points = 0;                  ///< Above 1: groups of points are averaged.
-  ColumnSpec columns;                      ///< Where x, y and z come from.
+/// What is read of the data: the source, the lines, scans and points used, and where x, y and z
+/// come from.
+struct DataSelection {
+  std::optional<std::string> input_file;  ///< Must be present after configuration.
+  int first_line = 3;                     ///< First data-file line read (from 1).
+  int first_scan = 1;                     ///< First scan used (from 1).
+  int take_nth_point = 0;                 ///< Thinning; 0 behaves as 1.
+  int average_points = 0;                 ///< Above 1: groups of points are averaged.
+  ColumnSpec columns;                     ///< Where x, y and z come from.
+};
 
-  // Ranges and scaling.
-  Range range_x{0, 10};
-  Range range_y{0, 10};
-  Range range_z{0, 10};  ///< Always the data's values; the layout holds their logarithms.
-  bool log_z = false;    ///< z values are used as decimal logarithms.
-  AutoscaleFlags autoscale;
+/// The ranges as asked for, and how z is scaled.
+struct Scales {
+  AxisRanges ranges;             ///< The ranges named (or the defaults).
+  bool log_z = false;            ///< z values are used as decimal logarithms.
+  AutoscaleFlags autoscale;      ///< The axes whose ranges are found from the data.
   AutoscaleFlags ranges_given;   ///< The ranges an option or the setup file named.
   bool autoscale_given = false;  ///< An option or the setup file chose the autoscaled axes.
+};
 
-  // Drawing.
-  MapForm map_form = MapForm::grid;
+/// How the map itself is drawn and coloured.
+struct MapStyle {
+  MapForm form = MapForm::grid;
   double rod_width = 0.5;  ///< Never 0; negative: one fixed line width for all rods.
   ScanAlignment alignment = ScanAlignment::left;
-  bool compact = false;   ///< Compact form of the grid map.
-  std::optional<int> image_dpi;  ///< Present: the map is an image of this resolution.
+  bool compact = false;           ///< Compact form of the grid map.
+  std::optional<int> image_dpi;   ///< Present: the map is asked for as an image of this resolution.
   bool image_when_large = false;  ///< A map of many points becomes an image (see modern.h).
-  bool frame = true;      ///< Frame around the graph.
-  bool negative = false;  ///< Negative image.
+  bool negative = false;          ///< Negative image.
   bool black_background = false;
   ColorMode color_mode = ColorMode::gray;
   std::array<int, 3> rgb_formulas{7, 5, 15};  ///< RGB formula numbers; -n uses 1 - gray.
@@ -139,27 +149,44 @@ struct Config {
   /// The colour of cells with a missing value (and, with a black background, of the area no
   /// cell covers); absent: a palette's own or a gray, and none without a palette.
   std::optional<RgbColor> missing_color;
+};
 
-  // Page and text.
+/// The page: the paper, where the graph lies on it, the size of the letters, the frame.
+struct PageStyle {
   std::optional<PaperFormat> paper;  ///< Absent: A4 landscape.
   RealPair graph_size{0.8, 0.8};
   RealPair graph_shift{0, 0};
   double font_scale = 1.0;  ///< Always positive.
-  std::string title;        ///< At most `short_text_limit` characters; empty: none.
+  bool frame = true;        ///< Frame around the graph.
+  bool paper_box = false;   ///< The document's bounding box is the whole paper.
+
+  /// The paper in force: the chosen one, or A4 landscape.
+  PaperFormat paper_in_force() const;
+};
+
+/// The texts of the page: title, axis labels and the notes.
+struct PageTexts {
+  std::string title;  ///< At most `short_text_limit` characters; empty: none.
   std::string label_x;
   std::string label_y;
-  bool notes = true;  ///< The first two data lines are shown as notes.
-  bool notes_when_text = false;  ///< Notes and first line follow the data's first lines.
+  NotesChoice notes = NotesChoice::shown;  ///< The first two data lines as notes.
   RealPair notes_at{0, -0.15};
+  /// The two note lines are set apart where nothing separates them, and made smaller until they
+  /// fit the paper (a figure's notes).
+  bool notes_fitted = false;
+};
 
-  // Gray-scale legend.
-  int legend_levels = 4;  ///< 0 none, n > 0 discrete boxes, n < 0 smooth box.
-  RealPair legend_pos{1.03, 0.8};
-  RealPair legend_size{0.05, 0.05};
-  bool colorbar = false;        ///< A continuous colour bar with ticks instead of the legend.
+/// The gray-scale legend, or the colour bar in its place.
+struct LegendStyle {
+  int levels = 4;  ///< 0 none, n > 0 discrete boxes, n < 0 smooth box.
+  RealPair position{1.03, 0.8};
+  RealPair size{0.05, 0.05};
+  bool colorbar = false;       ///< A continuous colour bar with ticks instead of the legend.
   std::string colorbar_label;  ///< The bar's title; empty: none.
+};
 
-  // Ticks and grids.
+/// Ticks and grids of the two axes.
+struct AxesStyle {
   UserTicks ticks_x;
   UserTicks ticks_y;
   bool ticks_out = true;
@@ -172,16 +199,34 @@ struct Config {
   bool major_grid_y = true;
   GridTime grid_x = GridTime::never;
   GridTime grid_y = GridTime::never;
+};
 
-  // Run control.
+/// Where the document goes.
+struct OutputChoice {
+  std::optional<std::string> file;  ///< Absent or "-": standard output.
+  int dpi = default_dpi;            ///< Resolution of a PNG document.
+};
+
+/// How the run itself behaves.
+struct RunControl {
   bool wait_before_close = false;
-  bool safe = false;  ///< Commands named as data source or destination are refused.
-  bool modern = false;  ///< The present-day defaults of modern.h hold.
-  bool paper_box = false;  ///< The document's bounding box is the whole paper.
+  bool safe = false;          ///< Commands named as data source or destination are refused.
+  bool modern = false;        ///< The present-day defaults of modern.h hold.
   ArgumentList command_line;  ///< The program's arguments, element 0 its name.
+};
 
-  /// The paper in force: the chosen one, or A4 landscape.
-  PaperFormat page() const;
+/// Every run parameter. While the options and the setup file are read, later writers overwrite
+/// earlier ones field by field; once settled, the value is only read.
+struct Config {
+  DataSelection data;
+  Scales scales;
+  MapStyle map;
+  PageStyle page;
+  PageTexts texts;
+  LegendStyle legend;
+  AxesStyle axes;
+  OutputChoice output;
+  RunControl run;
 };
 
 }  // namespace quorix

@@ -4,28 +4,30 @@
 namespace quorix {
 
 void apply_modern_defaults(Config& config) {
-  config.modern = true;
-  config.autoscale = {true, true, true};
-  config.notes_when_text = true;
-  config.palette = "viridis";
-  config.colorbar = true;
-  config.seamless = true;
-  config.paper_box = true;
-  config.image_when_large = true;
+  config.run.modern = true;
+  config.scales.autoscale = {true, true, true};
+  config.texts.notes = NotesChoice::when_text;
+  config.map.palette = "viridis";
+  config.legend.colorbar = true;
+  config.map.seamless = true;
+  config.page.paper_box = true;
+  config.map.image_when_large = true;
   // A smaller graph leaves the paper room for the notes below it and the colour bar beside it,
   // and larger letters read at the size a figure is printed.
-  config.graph_size = {0.76, 0.7};
-  config.graph_shift = {0, 0.06};
-  config.notes_at = {0, -0.24};
-  config.font_scale = 1.5;
-  config.vertical_y_labels = false;  // tick labels read without turning the head
+  config.page.graph_size = {0.76, 0.7};
+  config.page.graph_shift = {0, 0.06};
+  config.texts.notes_at = {0, -0.24};
+  config.texts.notes_fitted = true;
+  config.page.font_scale = 1.5;
+  config.axes.vertical_y_labels = false;  // tick labels read without turning the head
 }
 
 void settle_modern_defaults(Config& config) {
-  if (!config.modern || config.autoscale_given) return;
-  if (config.ranges_given.x) config.autoscale.x = false;
-  if (config.ranges_given.y) config.autoscale.y = false;
-  if (config.ranges_given.z) config.autoscale.z = false;
+  Scales& scales = config.scales;
+  if (!config.run.modern || scales.autoscale_given) return;
+  if (scales.ranges_given.x) scales.autoscale.x = false;
+  if (scales.ranges_given.y) scales.autoscale.y = false;
+  if (scales.ranges_given.z) scales.autoscale.z = false;
 }
 
 }  // namespace quorix

@@ -7,7 +7,7 @@
 
 namespace quorix {
 
-/// A map of more points than this is drawn as an image when `Config::image_when_large` holds:
+/// A map of more points than this is drawn as an image when `MapStyle::image_when_large` holds:
 /// as vectors its document would grow past what viewers show comfortably.
 constexpr std::uint64_t image_point_threshold = 250000;
 

@@ -1,5 +1,5 @@
-// The command-line options: the option scanner, the option table and the checks that close the
-// command line.
+// The command-line options: the scanner of one-letter options, the reading of every option
+// (one-letter and long) through the parameter table, and the checks that close the command line.
 #pragma once
 
 #include <array>
@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "config/config.h"
+#include "util/reporter.h"
 
 namespace quorix {
-
-/// Every option letter, each followed by the marker of its argument count: none 0, ':' 1, ';' 2,
-/// '!' 3, '_' 4. The second 'N' is never reached; the first one counts.
-inline constexpr std::string_view option_string =
-    "i:o:x;y;z;X:Y:Z:G:c:C:g;s;r!L:T:N:a:P:R:K!F:f:t_pNlBbnwhS?";
 
 /// A single-letter option scanner whose options take up to four arguments.
 struct OptionScanner {
@@ -32,16 +28,25 @@ struct OptionScanner {
   std::string report;
 
   /// Recognises the next option of `list` (element 0 names the list's owner and is never
-  /// scanned). Returns the letter with its arguments in `arguments`; `reported` with the text in
-  /// `report`; `end` at a word that is not an option, after "--", and at the end of the list.
-  int next(const ArgumentList& list, std::string_view options);
+  /// scanned) among `letters` (as `option_letters` gives them). Returns the letter with its
+  /// arguments in `arguments`; `reported` with the text in `report`; `end` at a word that is not
+  /// an option, after "--", and at the end of the list.
+  int next(const ArgumentList& list, std::string_view letters);
 };
+
+/// Whether a word is a long option: "--" and at least one more character. A bare "--" is not
+/// (it ends the options).
+constexpr bool is_long_option_word(std::string_view word) {
+  return word.size() > 2 && word[0] == '-' && word[1] == '-';
+}
 
 /// Applies the option words a setup file carried (`extra_options`, element 0 the setup file's
 /// name; nothing when it holds no words after that) from their element 1 on, then the real
-/// command line in `config.command_line` from `first_index` (2 after a setup file, else 1).
-/// Returns the index where the scan of the command line stopped. A misused option fails.
-int scan_options(Config& config, const ArgumentList& extra_options, int first_index);
+/// command line in `config.run.command_line` from `first_index` (2 after a setup file, else 1).
+/// Returns the index where the scan of the command line stopped. A misused option fails; an
+/// unknown long option fails naming the nearest known one.
+int scan_options(Config& config, const ArgumentList& extra_options, int first_index,
+                 Reporter& reporter);
 
 /// Fails with "Input data file not specified\n" when no data file was named.
 void require_input_file(const Config& config);

@@ -1,12 +1,11 @@
 // Parsers of option arguments and setup-file words: numbers, paper, colour parameter, thinning.
 #include "config/option_values.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 
 #include "formula/formula.h"
@@ -113,16 +112,21 @@ std::optional<PaperFormat> find_paper(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<int> parse_dpi(std::string_view text) {
+std::optional<int> parse_whole_in_range(std::string_view text, int min, int max) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+  const std::string_view digits = text.substr(first);
+  // Ten digits may already leave the range of an int; any range this reads lies far inside it.
+  if (digits.size() > 9) return std::nullopt;
   int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (value < min_dpi || value > max_dpi) return std::nullopt;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  if (value < min || value > max) return std::nullopt;
   return value;
 }
 
-std::array<int, 3> parse_color_param(std::string_view text,
-                                     std::optional<std::int64_t> line_number) {
+std::array<int, 3> parse_color_param(std::string_view text, std::optional<std::int64_t> line_number,
+                                     Reporter& reporter) {
   const std::string copy(text);
   std::array<long long, 3> values{};
   const char* at = copy.c_str();
@@ -148,8 +152,9 @@ std::array<int, 3> parse_color_param(std::string_view text,
   for (std::size_t i = 0; i < values.size(); ++i) {
     long long value = values[i];
     if (value > color_param_limit || value < -color_param_limit) {
-      std::cerr << "Warning: parameter for colouring out of range " << text << ": " << value
-                << ">=" << color_param_limit + 1 << "; reset to 0\a\n";
+      reporter.warning("Warning: parameter for colouring out of range " + std::string(text) + ": " +
+                       std::to_string(value) + ">=" + std::to_string(color_param_limit + 1) +
+                       "; reset to 0\a\n");
       value = 0;
     }
     formulas[i] = static_cast<int>(value);
@@ -157,13 +162,13 @@ std::array<int, 3> parse_color_param(std::string_view text,
   return formulas;
 }
 
-void normalise_take_nth(Config& config) {
-  int& nth = config.take_nth_point;
+void normalise_take_nth(DataSelection& data) {
+  int& nth = data.take_nth_point;
   if (nth == 0 || nth == -1) {
     nth = 1;
   } else if (nth <= -2) {
     // The smallest int has no positive counterpart; it averages as many points as an int holds.
-    config.average_points =
+    data.average_points =
         nth == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -nth;
     nth = 1;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/config.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
@@ -39,19 +40,20 @@ RealPair parse_note_position(const ArgumentList& list, int& next_index);
 /// caller reports it).
 std::optional<PaperFormat> find_paper(std::string_view name);
 
-/// A PNG resolution: the whole of `text` a decimal number from `min_dpi` to `max_dpi`. Nothing
-/// for anything else (the caller reports it).
-std::optional<int> parse_dpi(std::string_view text);
+/// A whole number from `min` to `max`: the whole of `text` decimal digits (leading zeros allowed;
+/// no sign, blank, point or exponent). Nothing for anything else (the caller reports it). Reads
+/// the PNG resolution and that of the image form.
+std::optional<int> parse_whole_in_range(std::string_view text, int min, int max);
 
 /// Reads "red;green;blue" (three integers, semicolons, nothing after). A malformed text fails
 /// with "Wrong parameter for colouring: " and the text, naming `line_number` when one is given. A
-/// number beyond -33..33 is warned about and becomes 0.
-std::array<int, 3> parse_color_param(std::string_view text,
-                                     std::optional<std::int64_t> line_number);
+/// number beyond -33..33 is warned about through `reporter` and becomes 0.
+std::array<int, 3> parse_color_param(std::string_view text, std::optional<std::int64_t> line_number,
+                                     Reporter& reporter);
 
-/// Brings `config.take_nth_point` to a value of 1 or more: 0 and -1 become 1, and -n (n of 2 or
+/// Brings `data.take_nth_point` to a value of 1 or more: 0 and -1 become 1, and -n (n of 2 or
 /// more) becomes 1 with `average_points` n.
-void normalise_take_nth(Config& config);
+void normalise_take_nth(DataSelection& data);
 
 /// Prepares a gray formula text (blanks removed, lower case); "x" means no formula.
 std::optional<std::string> gray_formula_of(std::string text);

@@ -1,7 +1,6 @@
 // Opening the setup file and telling its two formats apart by the first word.
 #include "config/setup_file.h"
 
-#include <iostream>
 #include <string>
 #include <utility>
 
@@ -44,8 +43,8 @@ Range read_range(TextReader& reader) {
   return {from, reader.read_double()};
 }
 
-ArgumentList read_setup_file(const std::string& name, Config& config) {
-  std::cerr << "Reading setup file " << name;
+ArgumentList read_setup_file(const std::string& name, Config& config, Reporter& reporter) {
+  reporter.account("Reading setup file " + name);
   TextReader reader;
   reader.open(name);
   if (!reader.is_open()) fail("Cannot open file " + name + " !\n");
@@ -54,14 +53,12 @@ ArgumentList read_setup_file(const std::string& name, Config& config) {
   std::string word;
   reader.read_word(word, setup_word_keep);
   if (word == version_key) {
-    std::cerr << " (new version detected)\n";
-    std::cerr.flush();
+    reporter.account(" (new version detected)\n");
     reader.read_word(word, setup_word_keep);  // the version itself: any value will do
-    read_keyword_setup(reader, config);
+    read_keyword_setup(reader, config, reporter);
   } else {
-    std::cerr << " (older version detected)\n";
-    std::cerr.flush();
-    extra_options = read_positional_setup(reader, config, name, std::move(word));
+    reporter.account(" (older version detected)\n");
+    extra_options = read_positional_setup(reader, config, name, std::move(word), reporter);
   }
   reader.close();
   return extra_options;

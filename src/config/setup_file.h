@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
@@ -13,7 +14,7 @@ class TextReader;
 /// Reads the setup file `name` (any source the reader accepts) into `config`, recognising its
 /// format by the first word, and closes it. Returns the option words that a positional file
 /// carries after its values (element 0 the file's name), or an empty list.
-ArgumentList read_setup_file(const std::string& name, Config& config);
+ArgumentList read_setup_file(const std::string& name, Config& config, Reporter& reporter);
 
 // What the two format readers share.
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "config/config.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
 class TextReader;
 
-/// Reads keys and their values from `reader` into `config` until the word END (any case).
-void read_keyword_setup(TextReader& reader, Config& config);
+/// Reads keys and their values from `reader` into `config` until the word END (any case). An
+/// unknown key is reported, with a hint when it is near a known one, and reading goes on.
+void read_keyword_setup(TextReader& reader, Config& config, Reporter& reporter);
 
 }  // namespace quorix

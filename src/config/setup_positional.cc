@@ -3,14 +3,16 @@
 #include "config/setup_positional.h"
 
 #include <cstdint>
-#include <iostream>
 #include <string>
 #include <utility>
 
-#include "config/option_values.h"
-#include "config/config.h"
-#include "config/setup_file.h"
 #include "config/column_sources.h"
+#include "config/config.h"
+#include "config/legacy_routes.h"
+#include "config/option_values.h"
+#include "config/parameter_table.h"
+#include "config/setup_file.h"
+#include "config/value_reading.h"
 #include "text/text_reader.h"
 #include "util/failure.h"
 
@@ -20,11 +22,47 @@ namespace {
 /// Most elements of the option list: the setup file's name and 49 option words.
 constexpr std::size_t extra_options_limit = 50;
 
-Range read_range_line(TextReader& reader) {
-  const Range range = read_range(reader);
-  reader.end_line();
-  return range;
-}
+/// Where the positional reader stores what it read: the setter of the slot's parameter.
+class SlotStore {
+ public:
+  SlotStore(Config& config, TextReader& reader, Reporter& reporter)
+      : config_(config), reader_(reader), reporter_(reporter) {}
+
+  void text(Slot slot, std::string_view text) {
+    Value value = fresh();
+    value.text = text;
+    store(slot, value);
+  }
+  void whole(Slot slot, long long whole) {
+    Value value = fresh();
+    value.whole = whole;
+    store(slot, value);
+  }
+  void on(Slot slot, bool on) {
+    Value value = fresh();
+    value.on = on;
+    store(slot, value);
+  }
+  void pair(Slot slot, RealPair pair) {
+    Value value = fresh();
+    value.real = pair.x;
+    value.second = pair.y;
+    store(slot, value);
+  }
+
+ private:
+  Value fresh() {
+    Value value{reporter_};
+    value.given = true;
+    value.line_number = reader_.line_number;
+    return value;
+  }
+  void store(Slot slot, const Value& value) { parameter_of_slot(slot).set(config_, value); }
+
+  Config& config_;
+  TextReader& reader_;
+  Reporter& reporter_;
+};
 
 RealPair read_pair_line(TextReader& reader) {
   const RealPair pair = read_real_pair(reader);
@@ -50,8 +88,8 @@ std::string read_algorithm_line(TextReader& reader, Config& config) {
   if (word == "tr") {
     const double width = reader.read_double();
     if (width == 0) reader.report_required("Non-zero Rod Width");
-    config.map_form = MapForm::rods;
-    config.rod_width = width;
+    config.map.form = MapForm::rods;
+    config.map.rod_width = width;
     reader.end_line();
     return {};
   }
@@ -61,12 +99,12 @@ std::string read_algorithm_line(TextReader& reader, Config& config) {
 // legend line = levels x y [ width height ]   (the size only for a smooth legend, levels < 0)
 void read_legend_line(TextReader& reader, Config& config) {
   const int levels = reader.read_int();
-  config.legend_levels = levels;
-  config.legend_pos = read_real_pair(reader);
+  config.legend.levels = levels;
+  set_legend_position(config, read_real_pair(reader));
   if (levels < 0) {
-    if (config.gray_formula)
+    if (config.map.gray_formula)
       fail_on_out("Cannot use smooth boxes together with gray formula, sorry.\n");
-    config.legend_size = read_real_pair(reader);
+    config.legend.size = read_real_pair(reader);
   }
   reader.end_line();
 }
@@ -94,48 +132,47 @@ ArgumentList read_extra_options(TextReader& reader, const std::string& setup_nam
 }  // namespace
 
 ArgumentList read_positional_setup(TextReader& reader, Config& config,
-                                   const std::string& setup_name, std::string first_word) {
+                                   const std::string& setup_name, std::string first_word,
+                                   Reporter& reporter) {
+  SlotStore slots(config, reader, reporter);
   reader.end_line();
-  config.input_file = std::move(first_word);
+  slots.text(Slot::input_file, first_word);
 
-  config.output_file = read_setup_word(reader);
+  slots.text(Slot::output_file, read_setup_word(reader));
   reader.end_line();
-  config.first_line = static_cast<int>(reader.read_long());
+  slots.whole(Slot::first_line, reader.read_long());
   reader.end_line();
-  config.first_scan = static_cast<int>(reader.read_long());
+  slots.whole(Slot::first_scan, reader.read_long());
   reader.end_line();
-  config.take_nth_point = reader.read_int();
-  normalise_take_nth(config);
+  slots.whole(Slot::take_nth_point, reader.read_int());
   reader.end_line();
-  read_column_spec(reader, config.columns);
+  read_key_value(parameter_of_slot(Slot::columns), reader, config, reporter);
   reader.end_line();
-  config.range_x = read_range_line(reader);
-  config.range_y = read_range_line(reader);
-  config.range_z = read_range_line(reader);
-  // A positional setup file names every setting.
-  config.ranges_given = {true, true, true};
-  config.notes_when_text = false;
-  config.log_z = reader.read_int() != 0;
+  // A positional setup file names every setting: the three ranges too.
+  slots.pair(Slot::range_x, read_pair_line(reader));
+  slots.pair(Slot::range_y, read_pair_line(reader));
+  slots.pair(Slot::range_z, read_pair_line(reader));
+  slots.on(Slot::log_z, reader.read_int() != 0);
   reader.end_line();
 
   std::string paper = read_algorithm_line(reader, config);
   if (paper.empty()) paper = read_setup_word(reader);
-  config.paper = find_paper(paper);
-  if (!config.paper) reader.report_required("paper size: DOS or DOSL or A4 or A4L");
+  config.page.paper = find_paper(paper);
+  if (!config.page.paper) reader.report_required("paper size: DOS or DOSL or A4 or A4L");
   reader.end_line();
-  config.graph_size = read_pair_line(reader);
-  config.graph_shift = read_pair_line(reader);
-  config.gray_formula = gray_formula_of(read_setup_word(reader));
+  slots.pair(Slot::graph_size, read_pair_line(reader));
+  slots.pair(Slot::graph_shift, read_pair_line(reader));
+  slots.text(Slot::gray_formula, read_setup_word(reader));
   reader.end_line();
 
   switch (reader.read_char()) {
     case 'P':
     case 'p':
-      config.negative = false;
+      slots.on(Slot::negative, false);
       break;
     case 'N':
     case 'n':
-      config.negative = true;
+      slots.on(Slot::negative, true);
       break;
     default:
       reader.report_required("Positive or Negative");
@@ -144,28 +181,28 @@ ArgumentList read_positional_setup(TextReader& reader, Config& config,
   switch (reader.read_char()) {
     case 'W':
     case 'w':
-      config.black_background = false;
+      slots.on(Slot::background, false);
       break;
     case 'B':
     case 'b':
-      config.black_background = true;
+      slots.on(Slot::background, true);
       break;
     default:
       reader.report_required("White or Black background");
   }
   reader.end_line();
-  config.frame = reader.read_int() != 0;
+  slots.on(Slot::frame, reader.read_int() != 0);
   reader.end_line();
   reader.end_line();  // the separator: a blank or comment line
 
   // Title and labels take their whole lines as they stand, comment characters included.
-  set_short_text(config.title, reader.read_rest_of_line(setup_line_keep));
-  set_short_text(config.label_x, reader.read_rest_of_line(setup_line_keep));
-  set_short_text(config.label_y, reader.read_rest_of_line(setup_line_keep));
+  slots.text(Slot::title, reader.read_rest_of_line(setup_line_keep));
+  slots.text(Slot::label_x, reader.read_rest_of_line(setup_line_keep));
+  slots.text(Slot::label_y, reader.read_rest_of_line(setup_line_keep));
 
   const char notes = reader.read_char();
-  config.notes = notes == 'y' || notes == 'Y';
-  if (config.notes) config.notes_at = read_real_pair(reader);
+  slots.on(Slot::notes, notes == 'y' || notes == 'Y');
+  if (notes == 'y' || notes == 'Y') config.texts.notes_at = read_real_pair(reader);
   reader.end_line();
   read_legend_line(reader, config);
 

@@ -1,12 +1,15 @@
-// The usage screen: the program's options with the colour parameters in force.
+// The usage screen: the program's options with the colour parameters in force; the long options
+// as the parameter table describes them.
 #include "config/usage.h"
 
 #include <sstream>
 
+#include "config/parameter_table.h"
+
 namespace quorix {
 
 std::string usage_text(const Config& config) {
-  const auto& rgb = config.rgb_formulas;
+  const auto& rgb = config.map.rgb_formulas;
   std::ostringstream text;
   text << "(quorix: see the manual page quorix(1) for every option and file format)\n"
        << "Program to draw a 3d data file as a gray/colour scale map.\n"
@@ -50,20 +53,7 @@ std::string usage_text(const Config& config) {
        << ';' << rgb[1] << ';' << rgb[2] << '\n'
        << "\t\t Other nice:  3;11;6  23;28;3  3;28;23  30;31;32  33;13;10\n"
        << "\n  Long options:\n"
-       << "--help           ... this screen, on standard output\n"
-       << "--version        ... the program's version\n"
-       << "--safe           ... refuse every command named in the setup file, its option\n"
-       << "                     words or the command line (\"<cmd\" input, \"|cmd\" output)\n"
-       << "--dpi N          ... resolution of a .png output in dots per inch (default 150)\n"
-       << "--palette NAME   ... gray, viridis, cividis, magma, inferno, plasma, bluered,\n"
-       << "                     or a CPT file (FILE.cpt)\n"
-       << "--colorbar       ... a colour bar instead of the legend; --colorbar-label TEXT\n"
-       << "--seamless       ... no light seams between cells in smoothing viewers\n"
-       << "--missing-color C... colour of missing values (#rrggbb, r,g,b or a name)\n"
-       << "--image[=DPI]    ... the map as one picture (default 300 dpi); --vector: never\n"
-       << "--modern         ... present-day defaults: autoscale, notes only when text,\n"
-       << "                     viridis, colour bar, seam-free, an image for large maps\n"
-       << "\n"
+       << long_option_help() << "\n"
        << "Examples are in examples/ of the distribution.\n";
   return text.str();
 }

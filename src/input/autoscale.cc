@@ -2,7 +2,6 @@
 #include "input/autoscale.h"
 
 #include <cmath>
-#include <iostream>
 #include <string>
 
 #include "input/point_reader.h"
@@ -64,10 +63,10 @@ std::string source_name(const ColumnSource& source) {
 // is a start value (fewer than two distinct values, or no point at all) or a passed-over outlier.
 // Such a range, or one too wide to subtract, cannot be mapped onto the page, so the run ends here
 // with a message rather than drawing with it.
-Range settle_range(char letter, const ColumnSource& source, const Extremes& e) {
-  std::cerr << source_name(source) << ":\t" << general_text(e.min1, 6) << '\t'
-            << general_text(e.min2, 6) << " ..\t" << general_text(e.max2, 6) << '\t'
-            << general_text(e.max1, 6) << '\n';
+Range settle_range(char letter, const ColumnSource& source, const Extremes& e, Reporter& reporter) {
+  reporter.account(source_name(source) + ":\t" + general_text(e.min1, 6) + '\t' +
+                   general_text(e.min2, 6) + " ..\t" + general_text(e.max2, 6) + '\t' +
+                   general_text(e.max1, 6) + '\n');
   const double from = e.min1 < -outlier_limit ? e.min2 : e.min1;
   const double to = e.max1 > outlier_limit ? e.max2 : e.max1;
   if (!(to > from) || from < -outlier_limit || to > outlier_limit || !std::isfinite(to - from))
@@ -77,21 +76,21 @@ Range settle_range(char letter, const ColumnSource& source, const Extremes& e) {
 
 }  // namespace
 
-DataRanges run_autoscale(const Config& config, FormulaRandom& random) {
-  const AutoscaleFlags flags = config.autoscale;
-  const DataSource data = DataSource::resolve(*config.input_file);
+DataRanges run_autoscale(const DataSelection& data, const Scales& scales, int first_line,
+                         const DataSource& source, FormulaRandom& random, Reporter& reporter) {
+  const AutoscaleFlags flags = scales.autoscale;
+  const std::string& name = *data.input_file;
   // The map reads the data again after this pass; standard input and a command's output would
   // be gone by then and the map would come out empty. Refused before anything is read.
-  if (!config.data_copy && !data.can_read_twice())
-    fail("Autoscale cannot read " + data.name() +
+  if (!source.can_read_twice())
+    fail("Autoscale cannot read " + name +
          ": data from standard input or a command cannot be read a second time for the map\n");
-  std::cerr << "Autoscale: reading from " << data.name() << '\n';
-  std::cerr.flush();
+  reporter.account("Autoscale: reading from " + name + '\n');
 
   TextReader reader;
-  reader.open(config.data_copy ? DataSource::resolve(*config.data_copy) : data);
-  for (int line = 1; line < config.first_line; ++line) reader.skip_line();
-  PointReader points(config.columns, config.take_nth_point, random);
+  reader.open(source);
+  for (int line = 1; line < first_line; ++line) reader.skip_line();
+  PointReader points(data.columns, data.take_nth_point, random);
   points.restart_thinning();
 
   Extremes x, y, z;
@@ -110,24 +109,24 @@ DataRanges run_autoscale(const Config& config, FormulaRandom& random) {
   }
   reader.close();
 
-  DataRanges ranges{config.range_x, config.range_y, config.range_z, count};
-  std::cerr << "** Results of autoscaling (min and max): **\n";
+  DataRanges ranges{scales.ranges.x, scales.ranges.y, scales.ranges.z, count};
+  reporter.account("** Results of autoscaling (min and max): **\n");
   if (flags.x) {
     x.settle();
-    ranges.x = settle_range('X', config.columns.x, x);
+    ranges.x = settle_range('X', data.columns.x, x, reporter);
   }
   if (flags.y) {
     y.settle();
-    ranges.y = settle_range('Y', config.columns.y, y);
+    ranges.y = settle_range('Y', data.columns.y, y, reporter);
   }
   if (flags.z) {
     z.settle();
-    ranges.z = settle_range('Z', config.columns.z, z);
+    ranges.z = settle_range('Z', data.columns.z, z, reporter);
   }
 
   // With logarithmic z both ends must be positive: the lower end falls back to the smallest
   // value above the minimum (the start value when z was not read), the upper end to 1e35.
-  if (config.log_z) {
+  if (scales.log_z) {
     Range& range = ranges.z;
     if (!(range.from > 0)) {
       range.from = z.min2;

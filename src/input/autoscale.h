@@ -5,6 +5,8 @@
 
 #include "config/config.h"
 #include "formula/function_table.h"
+#include "text/data_source.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
@@ -16,10 +18,12 @@ struct DataRanges {
   std::uint64_t points = 0;  ///< How many points the pass read.
 };
 
-/// Reads the whole data file once with the map's column sources and returns the ranges: those
-/// flagged in `config.autoscale` from the data's extremes, the others as configured (with
-/// logarithmic z, both z ends made positive). Reports the extremes on the error stream; fails
-/// when the data cannot be read twice or give no usable range.
-DataRanges run_autoscale(const Config& config, FormulaRandom& random);
+/// Reads the whole data once from `source` (the data named by `data.input_file`, or their copy)
+/// with the map's column sources, from line `first_line` on, and returns the ranges: those
+/// flagged in `scales.autoscale` from the data's extremes, the others as configured (with
+/// logarithmic z, both z ends made positive). Reports the extremes to `reporter`; fails when the
+/// source cannot be read a second time (for the map) or the data give no usable range.
+DataRanges run_autoscale(const DataSelection& data, const Scales& scales, int first_line,
+                         const DataSource& source, FormulaRandom& random, Reporter& reporter);
 
 }  // namespace quorix

@@ -17,8 +17,13 @@ constexpr std::size_t growth_step = 1024;
 
 }  // namespace
 
-ScanReader::ScanReader(const Config& config, TextReader& reader, FormulaRandom& random)
-    : config_(config), reader_(reader), points_(config.columns, config.take_nth_point, random) {
+ScanReader::ScanReader(const DataSelection& data, bool log_z, const AxisRanges& ranges,
+                       TextReader& reader, FormulaRandom& random)
+    : data_(data),
+      log_z_(log_z),
+      ranges_(ranges),
+      reader_(reader),
+      points_(data.columns, data.take_nth_point, random) {
   try {
     resize_all(growth_step);
   } catch (const std::bad_alloc&) {
@@ -57,15 +62,14 @@ std::size_t ScanReader::average_groups(std::size_t count, std::size_t group) {
   return groups;
 }
 
-
-bool ScanReader::skip_to_first_scan() {
+bool ScanReader::skip_to_first_scan(int first_line) {
   TextReader& reader = reader_;
   const auto failed = [&] { return reader.fail(); };
-  for (std::int64_t skip = config_.first_line - reader.line_number; skip > 0; --skip) {
+  for (std::int64_t skip = first_line - reader.line_number; skip > 0; --skip) {
     reader.skip_line();
     if (failed()) return false;
   }
-  for (int scan = 1; scan < config_.first_scan; ++scan) {
+  for (int scan = 1; scan < data_.first_scan; ++scan) {
     while (reader.at_line_end()) {
       reader.skip_line();
       if (failed()) return false;
@@ -101,7 +105,7 @@ bool ScanReader::read_scan(std::size_t& count) {
       break;
     }
     // A missing z (nan) stays missing.
-    if (config_.log_z && !std::isnan(z)) z = z > 0 ? std::log10(z) : -38;
+    if (log_z_ && !std::isnan(z)) z = z > 0 ? std::log10(z) : -38;
     // The arrays of a long scan grow step by step (the vectors themselves grow geometrically, so
     // a scan of millions of points is not copied over and over).
     if (count == b.capacity) resize_all(b.capacity + growth_step);
@@ -110,15 +114,15 @@ bool ScanReader::read_scan(std::size_t& count) {
     b.current_z[count] = z;
     ++count;
   }
-  if (config_.average_points > 1)
-    count = average_groups(count, static_cast<std::size_t>(config_.average_points));
+  if (data_.average_points > 1)
+    count = average_groups(count, static_cast<std::size_t>(data_.average_points));
   return more;
 }
 
 void ScanReader::mark_in_range(std::size_t count) {
   ScanBuffer& b = buffer_;
-  const Range x = config_.range_x;
-  const Range y = config_.range_y;
+  const Range x = ranges_.x;
+  const Range y = ranges_.y;
   // The loop stays lean: it sums the flags and finds the extremes of z; the points outside are
   // counted in a second pass over the rare scan that has any. (The arrays are taken into locals:
   // a store of a flag could otherwise change the vectors' pointers, as far as the compiler knows.)
@@ -143,24 +147,20 @@ void ScanReader::mark_in_range(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
       tally_.outside_xy += !flags[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]);
   }
-  Range z = config_.range_z;  // as the z values are stored: logarithms with logarithmic z
-  if (config_.log_z) z = {std::log10(z.from), std::log10(z.to)};
+  Range z = ranges_.z;  // as the z values are stored: logarithms with logarithmic z
+  if (log_z_) z = {std::log10(z.from), std::log10(z.to)};
   if (z_min < z.from || z_max > z.to) {
     for (std::size_t i = 0; i < count; ++i)
       tally_.outside_z += (zs[i] < z.from || zs[i] > z.to) && std::isfinite(zs[i]);
   }
 }
 
-void ScanReader::copy_current_to_previous(std::size_t count) {
+void ScanReader::make_current_previous() {
   ScanBuffer& b = buffer_;
-  std::copy_n(b.current_x.begin(), count, b.previous_x.begin());
-  std::copy_n(b.current_y.begin(), count, b.previous_y.begin());
-  std::copy_n(b.current_z.begin(), count, b.previous_z.begin());
-}
-
-void ScanReader::copy_current_flags_to_previous(std::size_t count) {
-  ScanBuffer& b = buffer_;
-  std::copy_n(b.current_in_range.begin(), count, b.previous_in_range.begin());
+  b.previous_x.swap(b.current_x);
+  b.previous_y.swap(b.current_y);
+  b.previous_z.swap(b.current_z);
+  b.previous_in_range.swap(b.current_in_range);
 }
 
 }  // namespace quorix

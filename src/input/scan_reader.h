@@ -32,13 +32,15 @@ struct RangeTally {
 /// Reads the data scan by scan for the map, from a reader positioned by the caller.
 class ScanReader {
  public:
-  /// `config`, `reader` and `random` must outlive it. Fails with "NOT ENOUGH MEMORY!" when the
-  /// first arrays cannot be had.
-  ScanReader(const Config& config, TextReader& reader, FormulaRandom& random);
+  /// Reads what `data` selects, z as logarithms with `log_z`, and marks the points inside
+  /// `ranges`. `data`, `reader` and `random` must outlive it. Fails with "NOT ENOUGH MEMORY!" when
+  /// the first arrays cannot be had.
+  ScanReader(const DataSelection& data, bool log_z, const AxisRanges& ranges, TextReader& reader,
+             FormulaRandom& random);
 
-  /// Moves the reader to line `first_line` and past `first_scan` - 1 scans. False when the data
-  /// ended before that.
-  bool skip_to_first_scan();
+  /// Moves the reader to line `first_line` (where the run found the data to begin) and past
+  /// `first_scan` - 1 scans. False when the data ended before that.
+  bool skip_to_first_scan(int first_line);
 
   /// Reads the next scan into the current arrays; `count` gets its number of points. True when
   /// more data follow, false when the data ended (possibly together with points of this scan).
@@ -49,11 +51,9 @@ class ScanReader {
   /// tally.
   void mark_in_range(std::size_t count);
 
-  /// Copies `count` current coordinates and z values into the previous arrays.
-  void copy_current_to_previous(std::size_t count);
-
-  /// Copies `count` current in-range flags into the previous ones.
-  void copy_current_flags_to_previous(std::size_t count);
+  /// Makes the current scan the previous one (its arrays trade places with the previous ones);
+  /// the next scan is read into the arrays the previous scan leaves.
+  void make_current_previous();
 
   /// Takes a scan of `count` points into the largest count of the map.
   void note_scan_length(std::size_t count) {
@@ -72,7 +72,9 @@ class ScanReader {
   void resize_all(std::size_t capacity);
   std::size_t average_groups(std::size_t count, std::size_t group);
 
-  const Config& config_;
+  const DataSelection& data_;
+  bool log_z_;
+  AxisRanges ranges_;
   TextReader& reader_;
   PointReader points_;
   ScanBuffer buffer_;

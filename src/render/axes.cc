@@ -56,7 +56,7 @@ long long tick_length(const Layout& layout) {
 }
 
 // Writes TicsX or TicsY; returns the number of ticks it draws.
-int write_tick_procedure(DocumentWriter& out, const Config& config, const Axis& axis,
+int write_tick_procedure(DocumentWriter& out, const AxesStyle& axes, const Axis& axis,
                          long long length) {
   const TickSet& ticks = axis.ticks;
   const Layout& layout = axis.layout;
@@ -68,7 +68,7 @@ int write_tick_procedure(DocumentWriter& out, const Config& config, const Axis& 
   select_font(out, layout, 3000);  // the labels' font
   out << "\n";
 
-  const bool outward = config.ticks_out;
+  const bool outward = axes.ticks_out;
   const long long tick = outward ? -length : length;            // the tick, from the edge
   const long long label_gap = outward ? -length : -2 * length;  // then on to the label's top
   const long long mirrored = outward ? length : -length;        // the tick on the opposite edge
@@ -86,8 +86,7 @@ int write_tick_procedure(DocumentWriter& out, const Config& config, const Axis& 
         out << "\t" << position << " " << layout.top << " M 0 " << mirrored << " V\n";
     } else {
       out << layout.left << " " << position << " M " << tick << " 0 V " << label_gap << " 0 R ("
-             << v << ") "
-             << (config.vertical_y_labels ? "RotateCshow\n" : "RshowMidAlign\n");
+          << v << ") " << (axes.vertical_y_labels ? "RotateCshow\n" : "RshowMidAlign\n");
       if (axis.minor == MinorTicks::both_edges)
         out << "\t" << layout.right << " " << position << " M " << mirrored << " 0 V\n";
     }
@@ -137,7 +136,7 @@ void write_grid_procedures(DocumentWriter& out, const Axis& axis, int count) {
 
 // Draws the minor ticks through DrawGridX or DrawGridY, on one or both edges or (commented out)
 // on none.
-void write_minor_ticks(DocumentWriter& out, const Config& config, const Axis& axis, int count,
+void write_minor_ticks(DocumentWriter& out, const AxesStyle& axes, const Axis& axis, int count,
                        long long length) {
   const TickSet& ticks = axis.ticks;
   const Layout& layout = axis.layout;
@@ -149,7 +148,7 @@ void write_minor_ticks(DocumentWriter& out, const Config& config, const Axis& ax
   const int imax = trunc_to_int((count - 1) * freq);
   const int start = trunc_to_int(axis.page(ticks.from - ticks.step / freq));
   const long long half = length / 2;
-  const long long outward = config.ticks_out ? -half : half;  // from the axis edge
+  const long long outward = axes.ticks_out ? -half : half;      // from the axis edge
   const long long opposite = -outward;                          // from the opposite edge
   out << "/GridStartPosMain " << start << " def /GridStep " << step << " def /imax " << imax
          << (axis.is_x ? " def\t% minor ticks x\n" : " def\t% minor ticks y\n");
@@ -161,16 +160,16 @@ void write_minor_ticks(DocumentWriter& out, const Config& config, const Axis& ax
          << opposite << (axis.is_x ? " def DrawGridX\t\t% up\n" : " def DrawGridY\t\t% right\n");
 }
 
-void write_axis(DocumentWriter& out, const Config& config, const Axis& axis) {
+void write_axis(DocumentWriter& out, const AxesStyle& axes, const Axis& axis) {
   if (!axis.ticks.drawable) {
     // The closing calls both tick procedures, so an axis without ticks still defines its own.
     out << (axis.is_x ? "/TicsX {} def\n/MakeGridX {} def\n" : "/TicsY {} def\n/MakeGridY {} def\n");
     return;
   }
   const long long length = tick_length(axis.layout);
-  const int count = write_tick_procedure(out, config, axis, length);
+  const int count = write_tick_procedure(out, axes, axis, length);
   write_grid_procedures(out, axis, count);
-  write_minor_ticks(out, config, axis, count, length);
+  write_minor_ticks(out, axes, axis, count, length);
 }
 
 }  // namespace
@@ -204,20 +203,20 @@ TickSet choose_ticks(Range range, const UserTicks& user) {
   return {from, step, to, last, drawable};
 }
 
-void write_x_axis(DocumentWriter& out, const Config& config, const Layout& layout) {
-  write_axis(out, config,
-             {true, layout.ticks_x, config.minor_x_freq, config.minor_x, config.major_grid_x, layout});
+void write_x_axis(DocumentWriter& out, const AxesStyle& axes, const Layout& layout) {
+  write_axis(out, axes,
+             {true, layout.ticks_x, axes.minor_x_freq, axes.minor_x, axes.major_grid_x, layout});
 }
 
-void write_y_axis(DocumentWriter& out, const Config& config, const Layout& layout) {
-  write_axis(out, config,
-             {false, layout.ticks_y, config.minor_y_freq, config.minor_y, config.major_grid_y, layout});
+void write_y_axis(DocumentWriter& out, const AxesStyle& axes, const Layout& layout) {
+  write_axis(out, axes,
+             {false, layout.ticks_y, axes.minor_y_freq, axes.minor_y, axes.major_grid_y, layout});
 }
 
-void write_grid_calls(DocumentWriter& out, const Config& config, GridTime phase) {
-  if (config.grid_x != phase) out << "% ";
+void write_grid_calls(DocumentWriter& out, const AxesStyle& axes, GridTime phase) {
+  if (axes.grid_x != phase) out << "% ";
   out << "MakeGridX\t\t\t\t\t\t\t% draw grid X\n";
-  if (config.grid_y != phase) out << "% ";
+  if (axes.grid_y != phase) out << "% ";
   out << "MakeGridY\t\t\t\t\t\t\t% draw grid Y\n";
 }
 

@@ -16,13 +16,13 @@ TickSet choose_ticks(Range range, const UserTicks& user);
 
 /// Writes the procedures `TicsX`, `DrawGridX` and `MakeGridX` and the minor ticks of the x axis.
 /// An axis without ticks gets `TicsX` and `MakeGridX` that draw nothing.
-void write_x_axis(DocumentWriter& out, const Config& config, const Layout& layout);
+void write_x_axis(DocumentWriter& out, const AxesStyle& axes, const Layout& layout);
 
 /// The same for the y axis: `TicsY`, `DrawGridY`, `MakeGridY`.
-void write_y_axis(DocumentWriter& out, const Config& config, const Layout& layout);
+void write_y_axis(DocumentWriter& out, const AxesStyle& axes, const Layout& layout);
 
 /// Writes the calls of `MakeGridX` and `MakeGridY`, active for the axes whose grid is drawn at
 /// `phase` (before or after the map) and commented out for the others.
-void write_grid_calls(DocumentWriter& out, const Config& config, GridTime phase);
+void write_grid_calls(DocumentWriter& out, const AxesStyle& axes, GridTime phase);
 
 }  // namespace quorix

@@ -10,9 +10,9 @@
 
 namespace quorix {
 
-ColorMapping::ColorMapping(const Config& config, const Layout& layout, FormulaRandom& random)
-    : layout_(layout), negative_(config.negative), random_(random) {
-  if (config.gray_formula) gray_formula_.emplace(*config.gray_formula);
+ColorMapping::ColorMapping(const MapStyle& map, const Layout& layout, FormulaRandom& random)
+    : layout_(layout), negative_(map.negative), random_(random) {
+  if (map.gray_formula) gray_formula_.emplace(*map.gray_formula);
 }
 
 // The place of z in the range: 0 below it (and for a z that is not a number), 1 above it, the

@@ -14,9 +14,9 @@ class DocumentWriter;
 /// The colour state shared by the map and the legend for the whole run.
 class ColorMapping {
  public:
-  /// `config`, `layout` and `random` must outlive it; the gray formula draws random() from
+  /// `layout` and `random` must outlive it; the gray formula of `map` draws random() from
   /// `random`.
-  ColorMapping(const Config& config, const Layout& layout, FormulaRandom& random);
+  ColorMapping(const MapStyle& map, const Layout& layout, FormulaRandom& random);
 
   /// The gray value (0..1) of a z value (a logarithm with logarithmic z): its place in the drawn
   /// z range, reshaped by the gray formula and inverted for a negative image. A z below the range

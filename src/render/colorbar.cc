@@ -209,14 +209,14 @@ double label_width(const std::string& label) {
   return width / 1000;
 }
 
-ColorbarFrame place_colorbar(const Config& config, const Layout& layout,
+ColorbarFrame place_colorbar(const LegendStyle& legend, double font_scale, const Layout& layout,
                              const ColorbarTicks& ticks) {
   const double paper_width = layout.paper.width, paper_height = layout.paper.height;
   const double margin = 0.01 * std::min(paper_width, paper_height);
-  const double scale = config.font_scale;
+  const double scale = font_scale;
   const int label_full = std::max(1, layout.font_size(label_nominal));
   const int title_full = std::max(1, layout.font_size(title_nominal));
-  const bool titled = !config.colorbar_label.empty();
+  const bool titled = !legend.colorbar_label.empty();
 
   // Along the page's height: the graph's extent on the paper, leaving room for the labels at
   // the ends; a graph mostly off the paper gets a bar over the middle three fifths.
@@ -316,11 +316,11 @@ void write_bar_image(DocumentWriter& out, const Layout& layout, const ColorbarFr
 
 }  // namespace
 
-void write_colorbar(DocumentWriter& out, const Config& config, const Layout& layout,
-                    ColorMapping& colors) {
+void write_colorbar(DocumentWriter& out, const LegendStyle& legend, double font_scale,
+                    const Layout& layout, ColorMapping& colors) {
   const ColorbarTicks ticks =
-      choose_colorbar_ticks(config.range_z.from, config.range_z.to, config.log_z);
-  const ColorbarFrame frame = place_colorbar(config, layout, ticks);
+      choose_colorbar_ticks(layout.data_range_z.from, layout.data_range_z.to, layout.log_z);
+  const ColorbarFrame frame = place_colorbar(legend, font_scale, layout, ticks);
   out << "\n%quorix_colorbar\n8 dict begin gsave\n";
   write_bar_image(out, layout, frame, colors);
 
@@ -329,17 +329,17 @@ void write_colorbar(DocumentWriter& out, const Config& config, const Layout& lay
   out << "0 G qxlinewidth w " << left << ' ' << bottom << " N " << width << " 0 V 0 " << length
       << " V " << -width << " 0 V C stroke\n";
   out << "5 qxlinewidth w /Helvetica findfont " << frame.label_font << " ScaleFont setfont\n";
-  const double fs = frame.label_font * config.font_scale;
+  const double fs = frame.label_font * font_scale;
   for (const ColorbarTick& t : ticks.ticks) {
     const long long y = unit(frame.bottom + t.place * frame.length);
     out << left + width << ' ' << y << " M " << unit(frame.tick_length) << " 0 V stroke "
         << unit(frame.label_x) << ' ' << unit(y - 0.36 * fs) << " M (" << t.label << ") show\n";
   }
 
-  if (!config.colorbar_label.empty()) {
+  if (!legend.colorbar_label.empty()) {
     // The title is measured first (its Symbol groups switch fonts between pieces), shrunk to
     // the bar's length if it is longer, and then shown centred along the bar.
-    const EscapedText title = escape_ps_text(frame.title_font, config.colorbar_label, "qxs");
+    const EscapedText title = escape_ps_text(frame.title_font, legend.colorbar_label, "qxs");
     const std::string font =
         "/Helvetica findfont " + std::to_string(frame.title_font) + " ScaleFont setfont ";
     out << "gsave " << unit(frame.title_x) << ' ' << unit(frame.bottom + frame.length / 2)

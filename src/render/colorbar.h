@@ -53,15 +53,15 @@ struct ColorbarFrame {
 /// size, and labels of 6 bp) and, if need be, moves it onto the graph, so that nothing it draws
 /// leaves the paper; labels also shrink until neighbours keep apart. Its length is the part of
 /// the graph's height that lies on the paper.
-ColorbarFrame place_colorbar(const Config& config, const Layout& layout,
+ColorbarFrame place_colorbar(const LegendStyle& legend, double font_scale, const Layout& layout,
                              const ColorbarTicks& ticks);
 
 /// The width of a tick label in Helvetica, in units of the font size.
 double label_width(const std::string& label);
 
 /// Writes the bar: an image of 1024 samples of the map's colours from the low to the high z,
-/// its frame, ticks, labels and title.
-void write_colorbar(DocumentWriter& out, const Config& config, const Layout& layout,
-                    ColorMapping& colors);
+/// its frame, ticks, labels and title (the letters at `font_scale` times their size).
+void write_colorbar(DocumentWriter& out, const LegendStyle& legend, double font_scale,
+                    const Layout& layout, ColorMapping& colors);
 
 }  // namespace quorix

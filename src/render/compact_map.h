@@ -13,9 +13,9 @@ namespace quorix {
 /// until the next shows whether the two share an ending.
 class CompactGridMap : public GridMap {
  public:
-  CompactGridMap(const Config& config, const Layout& layout, ColorMapping& colors,
-                 DocumentWriter& out)
-      : GridMap(config, layout, colors, out) {}
+  CompactGridMap(const MapStyle& style, const Layout& layout, ColorMapping& colors,
+                 DocumentWriter& out, Reporter& reporter)
+      : GridMap(style, layout, colors, out, reporter) {}
 
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
 

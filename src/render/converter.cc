@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <utility>
 
 #include "platform/child_process.h"
@@ -106,8 +105,7 @@ class EpsSink : public ByteSink {
         measured.succeeded ? ink_box_from_report(measured.errors) : std::nullopt;
     if (!ink) {
       // Ghostscript's own words say what was wrong; the box lines are no news.
-      std::cerr << measured.errors;
-      report_ = run_failure(OutputForm::eps);
+      report_ = measured.errors + run_failure(OutputForm::eps);
       return false;
     }
     return copy_with_box(*ink);

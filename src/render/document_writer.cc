@@ -2,7 +2,6 @@
 #include "render/document_writer.h"
 
 #include <cerrno>
-#include <iostream>
 #include <string>
 #include <utility>
 
@@ -51,7 +50,8 @@ class ChildSink : public ByteSink {
 
 }  // namespace
 
-DocumentWriter::DocumentWriter() : buffer_(new char[buffer_size]) {}
+DocumentWriter::DocumentWriter(Reporter& reporter)
+    : reporter_(reporter), buffer_(new char[buffer_size]) {}
 
 // A document given up early (a failure ends the run) is still ended, so that a pipe or gzip sees
 // the end of its input and is waited for (a converter is told not to finish its work); a file
@@ -173,7 +173,7 @@ DocumentWriter& DocumentWriter::write_long_text(std::string_view text) {
 
 OutputState DocumentWriter::check_output() {
   if (!failed_) return OutputState::ok;
-  std::cerr << "Problem writing to output file.\n";
+  reporter_.warning("Problem writing to output file.\n");
   ++write_problems_;
   return write_problems_ > 9 ? OutputState::give_up : OutputState::problem;
 }
@@ -197,9 +197,9 @@ bool DocumentWriter::close() {
   }
   opened_ = false;
   if (!ok && !report.empty())
-    std::cerr << report;
+    reporter_.warning(report);
   else if (!ok && !reported)
-    std::cerr << "Problem writing to output file.\n";
+    reporter_.warning("Problem writing to output file.\n");
   if (!ok) failed_ = true;
   return ok;
 }
@@ -211,7 +211,7 @@ bool DocumentWriter::commit() {
     return false;
   }
   if (!platform::rename_file(temporary_, target_)) {
-    std::cerr << "Cannot write file " << target_ << " !\n";
+    reporter_.warning("Cannot write file " + target_ + " !\n");
     discard_temporary();
     failed_ = true;
     return false;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "util/number_format.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
@@ -61,7 +62,8 @@ enum class OutputForm { postscript, pdf, png, eps };
 /// for).
 class DocumentWriter {
  public:
-  DocumentWriter();
+  /// `reporter` hears of write problems; it must outlive the writer.
+  explicit DocumentWriter(Reporter& reporter);
   ~DocumentWriter();
   DocumentWriter(const DocumentWriter&) = delete;
   DocumentWriter& operator=(const DocumentWriter&) = delete;
@@ -165,6 +167,7 @@ class DocumentWriter {
   }
   DocumentWriter& write_long_text(std::string_view text);
 
+  Reporter& reporter_;
   std::unique_ptr<ByteSink> sink_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-#include <iostream>
 #include <optional>
 
 #include "render/color_map.h"
@@ -15,8 +14,9 @@ namespace quorix {
 /// The grid map; each quadrangle is one line of moves from the top of the stack down.
 class GridMap : public MapWriter {
  public:
-  GridMap(const Config& config, const Layout& layout, ColorMapping& colors, DocumentWriter& out)
-      : MapWriter(config, layout, colors, out) {}
+  GridMap(const MapStyle& style, const Layout& layout, ColorMapping& colors, DocumentWriter& out,
+          Reporter& reporter)
+      : MapWriter(style, layout, colors, out, reporter) {}
 
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
 
@@ -38,7 +38,7 @@ bool GridMap::draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& 
   const PagePoint* const current = current_page_.data();
   bool drawn = false;
   std::size_t i, j;
-  align_scans(config_.alignment, np, nc, i, j);
+  align_scans(style_.alignment, np, nc, i, j);
   for (; i + 1 < np && j + 1 < nc; ++i, ++j) {
     if (!prev.in_range[i] && !prev.in_range[i + 1] && !cur.in_range[j] && !cur.in_range[j + 1])
       continue;
@@ -59,7 +59,8 @@ bool GridMap::draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& 
                      side(e.x, d.x), side(e.y, d.y)},
           v);
     if (out_.check_output() == OutputState::give_up) {
-      std::cerr << "Too much output problems (disk full? disk quota exceeded?) Terminating.\n";
+      reporter_.warning(
+          "Too much output problems (disk full? disk quota exceeded?) Terminating.\n");
       gave_up = true;
       return drawn;
     }

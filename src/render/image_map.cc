@@ -159,10 +159,9 @@ ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright) {
   return f;
 }
 
-ImageMap::ImageMap(const Config& config, const Layout& layout, ColorMapping& colors,
-                   DocumentWriter& out)
-    : GridMap(config, layout, colors, out),
-      image_(layout, config.image_dpi.value_or(default_image_dpi), out) {}
+ImageMap::ImageMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,
+                   DocumentWriter& out, Reporter& reporter)
+    : GridMap(style, layout, colors, out, reporter), image_(layout, dpi, out) {}
 
 void ImageMap::write_line_width() {}
 
@@ -204,12 +203,12 @@ void MapImage::fill(std::span<const PixelPoint> corners, std::optional<double> g
   last_gray_ = gray;
 }
 
-ImageRodMap::ImageRodMap(const Config& config, const Layout& layout, ColorMapping& colors,
-                         DocumentWriter& out)
-    : MapWriter(config, layout, colors, out),
-      image_(layout, config.image_dpi.value_or(default_image_dpi), out),
+ImageRodMap::ImageRodMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,
+                         DocumentWriter& out, Reporter& reporter)
+    : MapWriter(style, layout, colors, out, reporter),
+      image_(layout, dpi, out),
       // The width in force before the first rod: the clip path's 0, or the one fixed width.
-      width_(config.rod_width > 0 ? 0 : layout.fixed_rod_width) {}
+      width_(style.rod_width > 0 ? 0 : layout.fixed_rod_width) {}
 
 // The rods of scan `s` with `t` as the neighbour that sets the widths, as the vector form
 // strokes them; a page point array is absent when the points are to be mapped here.
@@ -218,7 +217,7 @@ void ImageRodMap::draw_scan(const ScanView& s, const PagePoint* page, const Scan
   const auto point = [this](const ScanView& v, const PagePoint* p, std::size_t i) {
     return p != nullptr ? p[i] : map_point(layout_, v.x[i], v.y[i]);
   };
-  const double w = config_.rod_width;
+  const double w = style_.rod_width;
   const std::size_t n = s.count;
   for (std::size_t i = 0; i < n; ++i) {
     const bool wanted =

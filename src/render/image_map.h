@@ -116,10 +116,11 @@ class MapImage {
   std::optional<double> last_gray_;  ///< The gray of the last cell drawn; none: missing.
 };
 
-/// The grid map drawn into an image at `config.image_dpi` dots per inch.
+/// The grid map drawn into an image of `dpi` dots per inch.
 class ImageMap : public GridMap {
  public:
-  ImageMap(const Config& config, const Layout& layout, ColorMapping& colors, DocumentWriter& out);
+  ImageMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,
+           DocumentWriter& out, Reporter& reporter);
 
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
 
@@ -138,8 +139,8 @@ class ImageMap : public GridMap {
 /// least a pixel wide.
 class ImageRodMap : public MapWriter {
  public:
-  ImageRodMap(const Config& config, const Layout& layout, ColorMapping& colors,
-              DocumentWriter& out);
+  ImageRodMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,
+              DocumentWriter& out, Reporter& reporter);
 
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
   void draw_after_stop(const ScanView& previous, const ScanView& current) override;

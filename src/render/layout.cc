@@ -17,15 +17,22 @@ namespace {
 
 }  // namespace
 
-Layout derive_layout(const Config& config) {
+Layout derive_layout(const Config& config, const FigureChoices& chosen) {
+  const AxisRanges& ranges = chosen.ranges;
+  const PageStyle& page = config.page;
+  const LegendStyle& legend = config.legend;
+  const MapStyle& map = config.map;
+  const bool log_z = config.scales.log_z;
   Layout layout;
-  layout.paper = config.page();
-  layout.graph_size = config.graph_size;
-  layout.range_x = config.range_x;
-  layout.range_y = config.range_y;
+  layout.paper = page.paper_in_force();
+  layout.graph_size = page.graph_size;
+  layout.range_x = ranges.x;
+  layout.range_y = ranges.y;
+  layout.data_range_z = ranges.z;
+  layout.log_z = log_z;
   const PaperFormat& paper = layout.paper;
-  const RealPair size = config.graph_size;
-  const RealPair shift = config.graph_shift;
+  const RealPair size = page.graph_size;
+  const RealPair shift = page.graph_shift;
   const double width = paper.width;
   const double height = paper.height;
 
@@ -38,27 +45,27 @@ Layout derive_layout(const Config& config) {
   const auto pair_within_reach = [&](RealPair p) { return within_reach(p.x) && within_reach(p.y); };
   if (!pair_within_reach(size) || size.x == 0 || size.y == 0 || !pair_within_reach(shift))
     reject("Bad size or shift of the graph.\n");
-  if (!within_reach(config.font_scale)) reject("Bad font size.\n");
-  if (config.notes && !pair_within_reach(config.notes_at)) reject("Bad position of the notes.\n");
-  const int levels = config.legend_levels;
-  if ((levels != 0 && !pair_within_reach(config.legend_pos)) ||
-      (levels < 0 && !pair_within_reach(config.legend_size)))  // only a smooth box has a size
+  if (!within_reach(page.font_scale)) reject("Bad font size.\n");
+  if (chosen.notes && !pair_within_reach(config.texts.notes_at))
+    reject("Bad position of the notes.\n");
+  const int levels = legend.levels;
+  if ((levels != 0 && !pair_within_reach(legend.position)) ||
+      (levels < 0 && !pair_within_reach(legend.size)))  // only a smooth box has a size
     reject("Bad position or size of the gray box.\n");
-  if (config.map_form == MapForm::rods && !within_reach(config.rod_width))
-    reject("Bad rod width.\n");
+  if (map.form == MapForm::rods && !within_reach(map.rod_width)) reject("Bad rod width.\n");
 
   layout.graph_left = ((1 - size.x) * 0.5 + shift.x + paper.offset_x) * width;
   layout.graph_bottom = ((1 - size.y) * 0.5 + shift.y + paper.offset_y) * height;
-  layout.x_scale = size.x * width / (config.range_x.to - config.range_x.from);
-  layout.y_scale = size.y * height / (config.range_y.to - config.range_y.from);
+  layout.x_scale = size.x * width / (ranges.x.to - ranges.x.from);
+  layout.y_scale = size.y * height / (ranges.y.to - ranges.y.from);
 
-  const double room_left = config.vertical_y_labels ? 0.16 : 0.19;
+  const double room_left = config.axes.vertical_y_labels ? 0.16 : 0.19;
   layout.bounding_box.x0 = layout.graph_left - room_left * size.x * width;
   layout.bounding_box.y0 = layout.graph_bottom - size.y * 0.13 * height;
   layout.bounding_box.x1 = size.x * 1.1 * width + layout.graph_left;
   layout.bounding_box.y1 = layout.graph_bottom + size.y * 1.1 * height;
   // The estimate above may cut off labels or the legend; the paper holds everything drawn.
-  if (config.paper_box) layout.bounding_box = {0, 0, width, height};
+  if (page.paper_box) layout.bounding_box = {0, 0, width, height};
 
   // Equal ends (or ends that are not finite numbers) would make the scale infinite; ends too far
   // apart for their difference, or too close for the page, a scale of 0 or infinity.
@@ -66,26 +73,26 @@ Layout derive_layout(const Config& config) {
     return std::isfinite(r.from) && std::isfinite(r.to) && r.from != r.to &&
            std::isfinite(r.to - r.from) && std::isfinite(scale) && scale != 0;
   };
-  if (!usable(config.range_x, layout.x_scale)) reject("Bad boundaries of X axis.\n");
-  if (!usable(config.range_y, layout.y_scale)) reject("Bad boundaries of Y axis.\n");
+  if (!usable(ranges.x, layout.x_scale)) reject("Bad boundaries of X axis.\n");
+  if (!usable(ranges.y, layout.y_scale)) reject("Bad boundaries of Y axis.\n");
 
   Range& z = layout.range_z;
-  z = config.range_z;
+  z = ranges.z;
   if (!std::isfinite(z.from) || !std::isfinite(z.to) || z.from > z.to ||
       !std::isfinite(z.to - z.from))
     reject("Bad boundaries of Z axis.\n");
-  if (config.log_z) {
+  if (log_z) {
     if (z.from <= 0) reject("Bad boundaries of Z axis.\n");
     z.from = std::log10(z.from);
     z.to = std::log10(z.to);
   }
   layout.z_span = z.to - z.from;
-  if (config.palette) {
-    const ResolvedPalette palette = resolve_palette(*config.palette, z, config.log_z);
+  if (map.palette) {
+    const ResolvedPalette palette = resolve_palette(*map.palette, z, log_z);
     layout.palette = palette.table;
     layout.missing_color = palette.missing.value_or(default_missing_color);
   }
-  if (const std::optional<RgbColor>& c = config.missing_color)
+  if (const std::optional<RgbColor>& c = map.missing_color)
     layout.missing_color = PaletteColor{c->red / 255.0, c->green / 255.0, c->blue / 255.0};
 
   // The discrete legend writes one labelled box per level, each a tenth of the graph height below
@@ -94,27 +101,26 @@ Layout derive_layout(const Config& config) {
   // The smooth legend is drawn in a unit square scaled to the box, and its labels are scaled
   // back by the inverse: a side below one page unit would make that 1/0.
   if (levels < 0) {
-    const RealPair box = config.legend_size;
+    const RealPair box = legend.size;
     if (trunc_to_int(box.x * size.x * width) == 0 || trunc_to_int(box.y * size.y * height) == 0)
       reject("Bad size of the smooth gray box.\n");
   }
 
-  if (config.rod_width < 0)
-    layout.fixed_rod_width = trunc_to_int(-2.0 * std::trunc(config.rod_width * size.x * width));
+  if (map.rod_width < 0)
+    layout.fixed_rod_width = trunc_to_int(-2.0 * std::trunc(map.rod_width * size.x * width));
 
-  layout.left = floor_to_int(layout.page_x(config.range_x.from));
-  layout.right = floor_to_int(layout.page_x(config.range_x.to));
-  layout.bottom = floor_to_int(layout.page_y(config.range_y.from));
-  layout.top = floor_to_int(layout.page_y(config.range_y.to));
+  layout.left = floor_to_int(layout.page_x(ranges.x.from));
+  layout.right = floor_to_int(layout.page_x(ranges.x.to));
+  layout.bottom = floor_to_int(layout.page_y(ranges.y.from));
+  layout.top = floor_to_int(layout.page_y(ranges.y.to));
 
-  layout.ticks_x = choose_ticks(config.range_x, config.ticks_x);
-  layout.ticks_y = choose_ticks(config.range_y, config.ticks_y);
+  layout.ticks_x = choose_ticks(ranges.x, config.axes.ticks_x);
+  layout.ticks_y = choose_ticks(ranges.y, config.axes.ticks_y);
   layout.legend_levels = levels == 1 ? 2 : levels;  // two boxes, for the two ends of the range
-  if (config.colorbar) {
-    const BoundingBox ink =
-        place_colorbar(config, layout,
-                       choose_colorbar_ticks(config.range_z.from, config.range_z.to, config.log_z))
-            .ink;
+  if (legend.colorbar) {
+    const BoundingBox ink = place_colorbar(legend, page.font_scale, layout,
+                                           choose_colorbar_ticks(ranges.z.from, ranges.z.to, log_z))
+                                .ink;
     BoundingBox& box = layout.bounding_box;
     box = {std::min(box.x0, ink.x0), std::min(box.y0, ink.y0), std::max(box.x1, ink.x1),
            std::max(box.y1, ink.y1)};

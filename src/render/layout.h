@@ -25,13 +25,21 @@ struct TickSet {
   bool drawable = false;  ///< False: the axis has no ticks.
 };
 
-/// The quantities derived from a settled configuration.
+/// What the run chose for the page beyond its configuration.
+struct FigureChoices {
+  AxisRanges ranges;   ///< The ranges drawn: found from the data, or as configured.
+  bool notes = false;  ///< The notes may be shown (their position must then be drawable).
+};
+
+/// The quantities derived from a settled configuration and the run's choices.
 struct Layout {
   PaperFormat paper;        ///< The paper in force.
   RealPair graph_size{};    ///< The graph as fractions of the paper.
   Range range_x{};          ///< The x range the graph shows.
   Range range_y{};          ///< The y range the graph shows.
   Range range_z{};          ///< The z range as drawn: logarithms with logarithmic z.
+  Range data_range_z{};     ///< The z range in the data's own values.
+  bool log_z = false;       ///< z is drawn as its decimal logarithm.
   double z_span = 0;        ///< range_z to - from.
   double graph_left = 0;    ///< Page x of the graph's left side.
   double graph_bottom = 0;  ///< Page y of the graph's bottom.
@@ -76,8 +84,9 @@ constexpr double max_relative_value = 1e6;
 /// heights down the page.
 constexpr int max_legend_levels = 1000;
 
-/// Computes the layout of `config`. Fails with a report on a range, size or legend that cannot
-/// be drawn.
-Layout derive_layout(const Config& config);
+/// Computes the layout of `config` with the ranges and notes the run chose (the configuration's
+/// own ranges are not read: `chosen` holds those drawn). Fails with a report on a range, size or
+/// legend that cannot be drawn.
+Layout derive_layout(const Config& config, const FigureChoices& chosen);
 
 }  // namespace quorix

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "render/color_map.h"
 #include "render/document_writer.h"
@@ -19,25 +18,25 @@ constexpr const char* give_up_message =
     "Too much output problems (disk full? disk quota exceeded? pipe closed?) Terminating.\n";
 
 // The z value a label shows: the power of ten of z when z is a logarithm.
-double shown_value(const Config& config, double z) {
-  return config.log_z ? std::exp(z * ln10_cut) : z;
+double shown_value(const Layout& layout, double z) {
+  return layout.log_z ? std::exp(z * ln10_cut) : z;
 }
 
 // False, after the report, when the channel gives up.
-bool output_usable(DocumentWriter& out) {
+bool output_usable(DocumentWriter& out, Reporter& reporter) {
   if (out.check_output() != OutputState::give_up) return true;
-  std::cerr << give_up_message;
+  reporter.warning(give_up_message);
   return false;
 }
 
 // A column of boxes from the highest z at the top to the lowest at the bottom, one every 10 % of
 // the graph height, each labelled below with its z.
-void write_discrete_boxes(DocumentWriter& out, const Config& config, const Layout& layout,
-                          ColorMapping& colors, int levels) {
+void write_discrete_boxes(DocumentWriter& out, const LegendStyle& legend, const Layout& layout,
+                          ColorMapping& colors, int levels, Reporter& reporter) {
   const Range range = layout.range_z;
   const double dz = (range.to - range.from) / (levels - 1);
-  const double px = config.legend_pos.x;
-  double py = config.legend_pos.y;
+  const double px = legend.position.x;
+  double py = legend.position.y;
   double z = range.to;
   out << "\t\t\t\t\t\t%now gray boxes with keys\n";
   // One box per level; the count also guards against a dz too small to change z.
@@ -57,8 +56,8 @@ void write_discrete_boxes(DocumentWriter& out, const Config& config, const Layou
     out << trunc_to_int(layout.rel_page_x(px + 0.0375)) << " " << trunc_to_int(layout.rel_page_y(py))
            << " M (";
     out.set_precision(4);
-    out << shown_value(config, z) << ") Cshow\n";
-    if (!output_usable(out)) return;
+    out << shown_value(layout, z) << ") Cshow\n";
+    if (!output_usable(out, reporter)) return;
     py -= 0.04;
     z -= dz;
   }
@@ -66,14 +65,14 @@ void write_discrete_boxes(DocumentWriter& out, const Config& config, const Layou
 
 // A bar whose 1025 strips run through the map's grays from bottom to top, framed, with the
 // lowest z below it and the highest above it.
-void write_smooth_box(DocumentWriter& out, const Config& config, const Layout& layout,
-                      ColorMapping& colors) {
+void write_smooth_box(DocumentWriter& out, const LegendStyle& legend, bool negative,
+                      const Layout& layout, ColorMapping& colors, Reporter& reporter) {
   const PaperFormat& paper = layout.paper;
-  const RealPair graph = config.graph_size;
-  const double bx = trunc_to_int(layout.rel_page_x(config.legend_pos.x));
-  const double by = trunc_to_int(layout.rel_page_y(config.legend_pos.y));
-  const double sx = trunc_to_int(config.legend_size.x * graph.x * paper.width);
-  const double sy = trunc_to_int(config.legend_size.y * graph.y * paper.height);
+  const RealPair graph = layout.graph_size;
+  const double bx = trunc_to_int(layout.rel_page_x(legend.position.x));
+  const double by = trunc_to_int(layout.rel_page_y(legend.position.y));
+  const double sx = trunc_to_int(legend.size.x * graph.x * paper.width);
+  const double sy = trunc_to_int(legend.size.y * graph.y * paper.height);
 
   out << "\n% Draw Gray Scale Smooth Box\ngsave\n"
             "/imax 1024 def %nb. of discrete steps; increase it if strips are visible\n";
@@ -83,7 +82,7 @@ void write_smooth_box(DocumentWriter& out, const Config& config, const Layout& l
             "/ystep 1 imax div def %Now local variables; this one is step\n"
             "0 w /y0 0 def /ii 0 def { %counters\n";
   // The strips' values go straight to the colour operator, not through the gray formula.
-  if (config.negative)
+  if (negative)
     out << "1 y0 sub g % \"y0 g\"  for positive,\"1 y0 sub g\"  for negative\n";
   else
     out << "y0 g % \"y0 g\"  for positive,\"1 y0 sub g\"  for negative\n";
@@ -97,27 +96,27 @@ void write_smooth_box(DocumentWriter& out, const Config& config, const Layout& l
          << " ScaleFont setfont\ngsave ";
   out.set_precision(6);
   out << 1 / sx << " " << 1 / sy << " scale 0 "
-         << -static_cast<long long>(trunc_to_int(fs * 0.5 + 0.5)) << " R ("
-         << general_text(shown_value(config, layout.range_z.from), 4)
-         << ") showTopAlign grestore\n0.1 1 M ";
+      << -static_cast<long long>(trunc_to_int(fs * 0.5 + 0.5)) << " R ("
+      << general_text(shown_value(layout, layout.range_z.from), 4)
+      << ") showTopAlign grestore\n0.1 1 M ";
   out.set_fixed(true);
   out << 1 / sx << " " << 1 / sy << " scale 0 " << fs << " R ("
-         << general_text(shown_value(config, layout.range_z.to), 4) << ") show\ngrestore\n";
-  if (!output_usable(out)) return;
+      << general_text(shown_value(layout, layout.range_z.to), 4) << ") show\ngrestore\n";
+  if (!output_usable(out, reporter)) return;
   colors.write_gray(out, -1);  // the strips bypassed write_gray: forget the map's last value
 }
 
 }  // namespace
 
-void write_gray_legend(DocumentWriter& out, const Config& config, const Layout& layout,
-                       ColorMapping& colors) {
+void write_gray_legend(DocumentWriter& out, const LegendStyle& legend, bool negative,
+                       const Layout& layout, ColorMapping& colors, Reporter& reporter) {
   const int levels = layout.legend_levels;
   if (levels == 0) return;
   if (levels < 0) {
-    write_smooth_box(out, config, layout, colors);
+    write_smooth_box(out, legend, negative, layout, colors, reporter);
     return;
   }
-  write_discrete_boxes(out, config, layout, colors, levels);
+  write_discrete_boxes(out, legend, layout, colors, levels, reporter);
 }
 
 }  // namespace quorix

@@ -3,16 +3,18 @@
 
 #include "config/config.h"
 #include "render/layout.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
 class ColorMapping;
 class DocumentWriter;
 
-/// Writes the legend chosen by the layout's level count: nothing for 0, the smooth box for a
-/// negative count, else that many discrete boxes. Checks the output after each element and gives
-/// up with a report when the writer gives up.
-void write_gray_legend(DocumentWriter& out, const Config& config, const Layout& layout,
-                       ColorMapping& colors);
+/// Writes the legend chosen by the layout's level count: nothing for 0, the smooth box (shaded
+/// the other way round for a `negative` image) for a negative count, else that many discrete
+/// boxes. Checks the output after each element and gives up, telling `reporter`, when the writer
+/// gives up.
+void write_gray_legend(DocumentWriter& out, const LegendStyle& legend, bool negative,
+                       const Layout& layout, ColorMapping& colors, Reporter& reporter);
 
 }  // namespace quorix

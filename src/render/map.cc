@@ -11,15 +11,17 @@
 
 namespace quorix {
 
-std::unique_ptr<MapWriter> MapWriter::create(const Config& config, const Layout& layout,
-                                             ColorMapping& colors, DocumentWriter& out) {
-  if (config.image_dpi && config.map_form == MapForm::rods)
-    return std::make_unique<ImageRodMap>(config, layout, colors, out);
-  if (config.image_dpi) return std::make_unique<ImageMap>(config, layout, colors, out);
-  if (config.map_form == MapForm::rods)
-    return std::make_unique<RodMap>(config, layout, colors, out);
-  if (config.compact) return std::make_unique<CompactGridMap>(config, layout, colors, out);
-  return std::make_unique<GridMap>(config, layout, colors, out);
+std::unique_ptr<MapWriter> MapWriter::create(const MapStyle& style, std::optional<int> image_dpi,
+                                             const Layout& layout, ColorMapping& colors,
+                                             DocumentWriter& out, Reporter& reporter) {
+  if (image_dpi && style.form == MapForm::rods)
+    return std::make_unique<ImageRodMap>(style, *image_dpi, layout, colors, out, reporter);
+  if (image_dpi)
+    return std::make_unique<ImageMap>(style, *image_dpi, layout, colors, out, reporter);
+  if (style.form == MapForm::rods)
+    return std::make_unique<RodMap>(style, layout, colors, out, reporter);
+  if (style.compact) return std::make_unique<CompactGridMap>(style, layout, colors, out, reporter);
+  return std::make_unique<GridMap>(style, layout, colors, out, reporter);
 }
 
 void MapWriter::begin() {

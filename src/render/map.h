@@ -5,25 +5,19 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "config/config.h"
 #include "render/layout.h"
 #include "util/number_format.h"
+#include "util/reporter.h"
+#include "util/scan_view.h"
 
 namespace quorix {
 
 class ColorMapping;
 class DocumentWriter;
-
-/// A scan as the map sees it: parallel arrays of `count` points.
-struct ScanView {
-  const double* x;
-  const double* y;
-  const double* z;  ///< nan where the value is missing: no quadrangle or rod uses it.
-  const unsigned char* in_range;  ///< Inside the x and y ranges.
-  std::size_t count;
-};
 
 /// One quadrangle of the grid map in page units: the corner A, then the relative sides A to B,
 /// B to D and D to E (E to A closes it).
@@ -54,10 +48,11 @@ inline PagePoint map_point(const Layout& layout, double x, double y) {
 /// consecutive scans (`draw_strip`).
 class MapWriter {
  public:
-  /// The form the configuration asks for: rods, the compact grid or the plain grid. Everything
-  /// passed must outlive it.
-  static std::unique_ptr<MapWriter> create(const Config& config, const Layout& layout,
-                                           ColorMapping& colors, DocumentWriter& out);
+  /// The form `style` asks for: rods, the compact grid or the plain grid, drawn as vectors or,
+  /// with `image_dpi`, into an image of that resolution. Everything passed must outlive it.
+  static std::unique_ptr<MapWriter> create(const MapStyle& style, std::optional<int> image_dpi,
+                                           const Layout& layout, ColorMapping& colors,
+                                           DocumentWriter& out, Reporter& reporter);
   virtual ~MapWriter() = default;
 
   /// Writes the map's line width and begin comment, and switches the writer to fixed notation.
@@ -85,16 +80,18 @@ class MapWriter {
   virtual void finish_after_failure() noexcept {}
 
  protected:
-  MapWriter(const Config& config, const Layout& layout, ColorMapping& colors, DocumentWriter& out)
-      : config_(config), layout_(layout), colors_(colors), out_(out) {}
+  MapWriter(const MapStyle& style, const Layout& layout, ColorMapping& colors, DocumentWriter& out,
+            Reporter& reporter)
+      : style_(style), layout_(layout), colors_(colors), out_(out), reporter_(reporter) {}
 
   /// The line width part of the prefix.
   virtual void write_line_width() = 0;
 
-  const Config& config_;
+  const MapStyle& style_;
   const Layout& layout_;
   ColorMapping& colors_;
   DocumentWriter& out_;
+  Reporter& reporter_;  ///< Hears when the output gives up.
   /// The page points of the two scans. A scan's points are mapped once, when it is read, and
   /// move to the previous scan after its strip.
   std::vector<PagePoint> previous_page_;

@@ -9,17 +9,17 @@
 namespace quorix {
 
 void write_map_end(DocumentWriter& out, const Config& config, const Layout& layout,
-                   ColorMapping& colors) {
+                   ColorMapping& colors, Reporter& reporter) {
   out << "%quorix_map_end\n"
       << "grestore\t% terminate clipping\n\n";
-  write_grid_calls(out, config, GridTime::after_map);
+  write_grid_calls(out, config.axes, GridTime::after_map);
   out << "TicsX\nTicsY\n";
-  if (config.colorbar)
-    write_colorbar(out, config, layout, colors);
+  if (config.legend.colorbar)
+    write_colorbar(out, config.legend, config.page.font_scale, layout, colors);
   else
-    write_gray_legend(out, config, layout, colors);
+    write_gray_legend(out, config.legend, config.map.negative, layout, colors, reporter);
 
-  if (config.frame) {
+  if (config.page.frame) {
     const long long left = layout.left, right = layout.right;
     const long long bottom = layout.bottom, top = layout.top;
     out << "\n0 G qxlinewidth w\t\t\t%now boundary around the graph\n"

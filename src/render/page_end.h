@@ -3,15 +3,16 @@
 
 #include "config/config.h"
 #include "render/layout.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
 class ColorMapping;
 class DocumentWriter;
 
-/// Ends the map's clipping, then writes the grids drawn after the map, the ticks, the legend and
-/// the frame.
+/// Ends the map's clipping, then writes the grids drawn after the map, the ticks, the legend (or
+/// the colour bar) and the frame.
 void write_map_end(DocumentWriter& out, const Config& config, const Layout& layout,
-                   ColorMapping& colors);
+                   ColorMapping& colors, Reporter& reporter);
 
 }  // namespace quorix

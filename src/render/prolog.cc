@@ -134,7 +134,8 @@ constexpr std::string_view procedure_block =
 // A bounding-box value in bp: the integer part of value * 0.01 + 0.5.
 int bp(double value) { return trunc_to_int(value * 0.01 + 0.5); }
 
-void write_header_comments(DocumentWriter& out, const Config& config, const Layout& layout) {
+void write_header_comments(DocumentWriter& out, const ArgumentList& command_line,
+                           const Layout& layout) {
   const BoundingBox& box = layout.bounding_box;
   const bool landscape = layout.paper.landscape;
   out << "%!PS-Adobe-2.0\n%%Creator: Program  quorix  by the quorix developers\n%%BoundingBox: "
@@ -147,10 +148,10 @@ void write_header_comments(DocumentWriter& out, const Config& config, const Layo
          << "\n%%DocumentPaperSizes: " << layout.paper.size_name
          << "\n%%DocumentFonts: Helvetica\n%%EndComments\n";
   out << "%quorixCommandLine: quorix";
-  for (std::size_t i = 1; i < config.command_line.size(); ++i) {
+  for (std::size_t i = 1; i < command_line.size(); ++i) {
     // A comment ends at a line end: one inside an argument (a title given as "a\nb") would put
     // the rest of the argument into the program, so it is written as a blank.
-    std::string argument = config.command_line[i];
+    std::string argument = command_line[i];
     std::replace_if(
         argument.begin(), argument.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     out << ' ' << argument;
@@ -174,8 +175,8 @@ void write_component(DocumentWriter& out, int n) {
   out << "cF" << std::abs(n);
 }
 
-void write_colour_operators(DocumentWriter& out, const Config& config) {
-  const auto& rgb = config.rgb_formulas;
+void write_colour_operators(DocumentWriter& out, const MapStyle& map) {
+  const auto& rgb = map.rgb_formulas;
   out << "/g {dup ";
   write_component(out, rgb[0]);
   out << " exch dup ";
@@ -183,18 +184,18 @@ void write_colour_operators(DocumentWriter& out, const Config& config) {
   out << " exch\n\t";
   write_component(out, rgb[2]);
   out << " setrgbcolor}B\t% uncommented for COLOUR RGB map\n";
-  if (config.color_mode != ColorMode::gray) out << "% ";
+  if (map.color_mode != ColorMode::gray) out << "% ";
   out << "/g {setgray}B\t\t\t\t% uncommented for GRAY map\n";
 }
 
-void write_page_setup(DocumentWriter& out, const Config& config, const Layout& layout) {
+void write_page_setup(DocumentWriter& out, const MapStyle& map, const Layout& layout) {
   out << "end\n%%EndProlog\n\n%%Page: 1 1\nqxdict begin\ngsave\n"
          << "%0 0 translate\n"
          << "0.01 0.01 scale\t\t\t\t\t\t%the unit is 0.01 bp\n";
   if (!layout.paper.landscape)
     out << "\t\t\t%uncomment the line below for landscape mode\n%";
   out << layout.paper.height << " 0 translate 90 rotate\t\t\t\t%landscape mode\n";
-  if (config.black_background) {
+  if (map.black_background) {
     const double left = layout.left, right = layout.right;
     const double bottom = layout.bottom, top = layout.top;
     out << "0 w\t\t\t\t%black rectangle\n"
@@ -206,15 +207,15 @@ void write_page_setup(DocumentWriter& out, const Config& config, const Layout& l
 
 }  // namespace
 
-void write_prolog(DocumentWriter& out, const Config& config, const Layout& layout) {
-  write_header_comments(out, config, layout);
+void write_prolog(DocumentWriter& out, const MapStyle& map, double font_scale,
+                  const ArgumentList& command_line, const Layout& layout) {
+  write_header_comments(out, command_line, layout);
   out << "/qxdict 100 dict def\nqxdict begin\n/qxlinewidth 10 def\n/B {bind def} def\n"
-         << "/ScaleFont {" << config.font_scale
-         << " mul scalefont}B\t\t%adjust your font size here\n"
-         << "/vshift -46 def\n/D {def} def\n/M {moveto}B\n/L {lineto}B\n/R {rmoveto}B\n"
-         << "/V {rlineto}B\n/v {moveto rlineto stroke}B\n/G {setgray}B\n";
+      << "/ScaleFont {" << font_scale << " mul scalefont}B\t\t%adjust your font size here\n"
+      << "/vshift -46 def\n/D {def} def\n/M {moveto}B\n/L {lineto}B\n/R {rmoveto}B\n"
+      << "/V {rlineto}B\n/v {moveto rlineto stroke}B\n/G {setgray}B\n";
   write_colour_formulas(out);
-  write_colour_operators(out, config);
+  write_colour_operators(out, map);
   if (layout.palette) write_palette(out, *layout.palette);
   if (const std::optional<PaletteColor>& m = layout.missing_color)
     out << "/qxm {" << m->r << ' ' << m->g << ' ' << m->b << " setrgbcolor}B\t% missing values\n";
@@ -226,7 +227,7 @@ void write_prolog(DocumentWriter& out, const Config& config, const Layout& layou
   // before the page's scale of 0.01 bp. A device that writes the page for another program to
   // draw (PDF, PostScript) has no pixels of its own: there the stroke is a pixel of a 96 dpi
   // screen, 0.75 bp, which closes the seams in a PDF viewer at any zoom from 72 dpi up.
-  if (config.seamless)
+  if (map.seamless)
     out << "/qxpx currentpagedevice /OutputDevice 2 copy known {get} {pop pop null} ifelse\n"
         << "  [/pdfwrite /ps2write /eps2write] {1 index eq {pop true exit} if} forall\n"
         << "  dup true eq {pop 75} {pop 1 0 idtransform dup mul exch dup mul add sqrt 100 mul}"
@@ -237,7 +238,7 @@ void write_prolog(DocumentWriter& out, const Config& config, const Layout& layou
   out << "/ISOLatin1Encoding [\n";
   for (std::string_view line : iso_latin1_names) out << line << '\n';
   out << "] def\n/Helvetica reencodeISO def\n";
-  write_page_setup(out, config, layout);
+  write_page_setup(out, map, layout);
 }
 
 void write_page_end(DocumentWriter& out) { out << "grestore end\n"; }

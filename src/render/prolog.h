@@ -9,8 +9,11 @@ namespace quorix {
 
 class DocumentWriter;
 
-/// Writes everything from the first line of the document up to the page set-up.
-void write_prolog(DocumentWriter& out, const Config& config, const Layout& layout);
+/// Writes everything from the first line of the document up to the page set-up: the comments
+/// (with `command_line`, element 0 the program), the procedures with the map's colour operators,
+/// the fonts at `font_scale` times their size, and the page set-up.
+void write_prolog(DocumentWriter& out, const MapStyle& map, double font_scale,
+                  const ArgumentList& command_line, const Layout& layout);
 
 /// Writes "grestore end\n".
 void write_page_end(DocumentWriter& out);

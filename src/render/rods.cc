@@ -31,7 +31,7 @@ constexpr std::size_t rod_line_room = 4 * max_integer_chars + 8;
 // Draws scan `rs` with `rt` as the neighbour whose points of the same index set the widths.
 bool RodMap::draw_scan(const RodScan& rs, const RodScan& rt) {
   const ScanView& s = rs.scan;
-  const double w = config_.rod_width;
+  const double w = style_.rod_width;
   const std::size_t n = s.count;
   bool drawn = false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -78,7 +78,7 @@ bool RodMap::draw_scan(const RodScan& rs, const RodScan& rt) {
 }
 
 void RodMap::write_line_width() {
-  if (config_.rod_width > 0)
+  if (style_.rod_width > 0)
     out_ << "\n";
   else
     out_ << "\n" << layout_.fixed_rod_width << " w";

@@ -57,8 +57,9 @@ inline long long rod_distance(PagePoint a, PagePoint k) {
 /// follows the distance to the point of the same index in the neighbouring scan.
 class RodMap : public MapWriter {
  public:
-  RodMap(const Config& config, const Layout& layout, ColorMapping& colors, DocumentWriter& out)
-      : MapWriter(config, layout, colors, out) {}
+  RodMap(const MapStyle& style, const Layout& layout, ColorMapping& colors, DocumentWriter& out,
+         Reporter& reporter)
+      : MapWriter(style, layout, colors, out, reporter) {}
 
   /// Draws the previous scan, with the current scan as the neighbour that sets the widths.
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;

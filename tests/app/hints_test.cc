@@ -48,11 +48,11 @@ class NotesHint : public testing::TestWithParam<NotesCase> {};
 TEST_P(NotesHint, SaysHowToReadTheNoteLinesAsData) {
   const NotesCase& c = GetParam();
   Config config;
-  config.take_nth_point = c.take_nth;
-  normalise_take_nth(config);
-  config.first_scan = c.first_scan;
-  if (c.z_source != nullptr) set_column_source(config.columns, c.z_source, 3);
-  EXPECT_EQ(notes_hint(config, c.first, c.second), c.hint);
+  config.data.take_nth_point = c.take_nth;
+  normalise_take_nth(config.data);
+  config.data.first_scan = c.first_scan;
+  if (c.z_source != nullptr) set_column_source(config.data.columns, c.z_source, 3);
+  EXPECT_EQ(notes_hint(config.data, c.first, c.second), c.hint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NotesHint, testing::ValuesIn(notes_cases));

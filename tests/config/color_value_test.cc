@@ -1,14 +1,16 @@
 // Colours as the option --missing-color and the key missing_color: give them: the accepted
 // spellings, and each fault with the report that names it.
+#include "config/color_value.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "config/color_value.h"
 #include "config/option_scanner.h"
 #include "config/setup_file.h"
+#include "test_reporter.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -101,20 +103,20 @@ TEST(MissingColorSetting, OptionAndKeySetTheColourOrReportTheFault) {
                                               "missing_color: " + c.value + "\nEND\n");
         testing::internal::CaptureStderr();
         try {
-          read_setup_file(folder + "/run.qrx", config);
+          read_setup_file(folder + "/run.qrx", config, test::no_reporter());
         } catch (...) {
           testing::internal::GetCapturedStderr();
           throw;
         }
         testing::internal::GetCapturedStderr();
       } else {
-        config.command_line = {"quorix", "--missing-color=" + c.value, "-i", "in.dat"};
-        scan_options(config, {}, 1);
+        config.run.command_line = {"quorix", "--missing-color=" + c.value, "-i", "in.dat"};
+        scan_options(config, {}, 1, test::no_reporter());
       }
     };
     if (c.color) {
       apply();
-      EXPECT_EQ(config.missing_color, c.color) << c.value;
+      EXPECT_EQ(config.map.missing_color, c.color) << c.value;
     } else {
       EXPECT_TRUE(test::is_report(test::failure_of(apply), c.report)) << c.value;
     }

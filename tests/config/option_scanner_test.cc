@@ -11,7 +11,9 @@
 
 #include "config/column_sources.h"
 #include "config/option_values.h"
+#include "config/parameter_table.h"
 #include "config/usage.h"
+#include "test_reporter.h"
 #include "test_util.h"
 #include "util/failure.h"
 
@@ -24,8 +26,8 @@ using test::is_report;
 /// A configuration whose command line is "quorix" followed by `words`.
 Config with_command_line(const std::vector<std::string>& words) {
   Config config;
-  config.command_line = {"quorix"};
-  config.command_line.insert(config.command_line.end(), words.begin(), words.end());
+  config.run.command_line = {"quorix"};
+  config.run.command_line.insert(config.run.command_line.end(), words.begin(), words.end());
   return config;
 }
 
@@ -39,7 +41,7 @@ std::string joined(const std::vector<std::string>& words) {
 /// A configuration after the options `words` given as the command line without a setup file.
 Config scanned(const std::vector<std::string>& words) {
   Config config = with_command_line(words);
-  scan_options(config, {}, 1);
+  scan_options(config, {}, 1, test::no_reporter());
   return config;
 }
 
@@ -86,14 +88,14 @@ class OptionScannerSteps : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(OptionScannerSteps, GivesLettersArgumentsAndEnd) {
   const ScanCase& c = GetParam();
-  const ArgumentList list = with_command_line(c.words).command_line;
+  const ArgumentList list = with_command_line(c.words).run.command_line;
   OptionScanner scanner;
   for (const Step& step : c.steps) {
-    ASSERT_EQ(scanner.next(list, option_string), step.letter);
+    ASSERT_EQ(scanner.next(list, option_letters()), step.letter);
     for (std::size_t i = 0; i < step.arguments.size(); ++i)
       EXPECT_EQ(scanner.arguments[i], step.arguments[i]) << step.letter << " argument " << i;
   }
-  EXPECT_EQ(scanner.next(list, option_string), OptionScanner::end);
+  EXPECT_EQ(scanner.next(list, option_letters()), OptionScanner::end);
   EXPECT_EQ(scanner.next_index, c.end_index);
 }
 
@@ -111,175 +113,178 @@ const EffectCase effect_cases[] = {
     {"three toggles in one word",
      {"-lnb"},
      [](const Config& c) {
-       EXPECT_TRUE(c.log_z);
-       EXPECT_TRUE(c.negative);
-       EXPECT_FALSE(c.frame);
+       EXPECT_TRUE(c.scales.log_z);
+       EXPECT_TRUE(c.map.negative);
+       EXPECT_FALSE(c.page.frame);
      }},
     {"toggles given twice restore the values",
      {"-l", "-B", "-b", "-n", "-lBbn"},
      [](const Config& c) {
-       EXPECT_FALSE(c.log_z);
-       EXPECT_FALSE(c.black_background);
-       EXPECT_TRUE(c.frame);
-       EXPECT_FALSE(c.negative);
+       EXPECT_FALSE(c.scales.log_z);
+       EXPECT_FALSE(c.map.black_background);
+       EXPECT_TRUE(c.page.frame);
+       EXPECT_FALSE(c.map.negative);
      }},
     {"files",
      {"-i", "in.dat", "-o|gs -", "-i", "other.dat"},
      [](const Config& c) {
-       EXPECT_EQ(c.input_file, "other.dat");
-       EXPECT_EQ(c.output_file, "|gs -");
+       EXPECT_EQ(c.data.input_file, "other.dat");
+       EXPECT_EQ(c.output.file, "|gs -");
      }},
     {"ranges with negative values and an empty argument",
      {"-x", "-5", "5", "-y", "1", "2e1", "-z", "", " 3"},
      [](const Config& c) {
-       EXPECT_EQ(c.range_x.from, -5);
-       EXPECT_EQ(c.range_x.to, 5);
-       EXPECT_EQ(c.range_y.from, 1);
-       EXPECT_EQ(c.range_y.to, 20);
-       EXPECT_EQ(c.range_z.from, 0);
-       EXPECT_EQ(c.range_z.to, 3);
+       EXPECT_EQ(c.scales.ranges.x.from, -5);
+       EXPECT_EQ(c.scales.ranges.x.to, 5);
+       EXPECT_EQ(c.scales.ranges.y.from, 1);
+       EXPECT_EQ(c.scales.ranges.y.to, 20);
+       EXPECT_EQ(c.scales.ranges.z.from, 0);
+       EXPECT_EQ(c.scales.ranges.z.to, 3);
      }},
     {"gray formula is prepared and leaves the x column alone",
      {"-G", "1 - X"},
      [](const Config& c) {
-       EXPECT_EQ(c.gray_formula, "1-x");
-       EXPECT_EQ(c.columns.x.column, 1);
-       EXPECT_FALSE(c.columns.x.formula.has_value());
-       EXPECT_EQ(c.columns.columns_to_read, 3);
+       EXPECT_EQ(c.map.gray_formula, "1-x");
+       EXPECT_EQ(c.data.columns.x.column, 1);
+       EXPECT_FALSE(c.data.columns.x.formula.has_value());
+       EXPECT_EQ(c.data.columns.columns_to_read, 3);
      }},
     {"gray formula x removes the formula",
      {"-G", "sqrt(x)", "-G", " X "},
-     [](const Config& c) { EXPECT_FALSE(c.gray_formula.has_value()); }},
+     [](const Config& c) { EXPECT_FALSE(c.map.gray_formula.has_value()); }},
     {"column options",
      {"-Y", "$4", "-Z", "sqrt($5)", "-X", "0"},
      [](const Config& c) {
-       EXPECT_EQ(c.columns.y.column, 4);
-       EXPECT_EQ(c.columns.z.column, -1);
-       EXPECT_EQ(c.columns.x.column, -1);
-       EXPECT_EQ(c.columns.columns_to_read, 5);
+       EXPECT_EQ(c.data.columns.y.column, 4);
+       EXPECT_EQ(c.data.columns.z.column, -1);
+       EXPECT_EQ(c.data.columns.x.column, -1);
+       EXPECT_EQ(c.data.columns.columns_to_read, 5);
      }},
     {"colour mode and parameters",
      {"-c", "rgb", "-C", "2;-1;4"},
      [](const Config& c) {
-       EXPECT_EQ(c.color_mode, ColorMode::rgb);
-       EXPECT_EQ(c.rgb_formulas, (std::array<int, 3>{2, -1, 4}));
+       EXPECT_EQ(c.map.color_mode, ColorMode::rgb);
+       EXPECT_EQ(c.map.rgb_formulas, (std::array<int, 3>{2, -1, 4}));
      }},
-    {"gray colour mode after rgb", {"-c", "r", "-c", "gray"},
-     [](const Config& c) { EXPECT_EQ(c.color_mode, ColorMode::gray); }},
+    {"gray colour mode after rgb",
+     {"-c", "r", "-c", "gray"},
+     [](const Config& c) { EXPECT_EQ(c.map.color_mode, ColorMode::gray); }},
     {"graph size and shift",
      {"-g", "0.5", "0.6", "-s", "0.1", "-0.1"},
      [](const Config& c) {
-       EXPECT_EQ(c.graph_size.x, 0.5);
-       EXPECT_EQ(c.graph_size.y, 0.6);
-       EXPECT_EQ(c.graph_shift.x, 0.1);
-       EXPECT_EQ(c.graph_shift.y, -0.1);
+       EXPECT_EQ(c.page.graph_size.x, 0.5);
+       EXPECT_EQ(c.page.graph_size.y, 0.6);
+       EXPECT_EQ(c.page.graph_shift.x, 0.1);
+       EXPECT_EQ(c.page.graph_shift.y, -0.1);
      }},
     {"line selection with averaging",
      {"-r", "5", "2", "-3"},
      [](const Config& c) {
-       EXPECT_EQ(c.first_line, 5);
-       EXPECT_EQ(c.first_scan, 2);
-       EXPECT_EQ(c.take_nth_point, 1);
-       EXPECT_EQ(c.average_points, 3);
+       EXPECT_EQ(c.data.first_line, 5);
+       EXPECT_EQ(c.data.first_scan, 2);
+       EXPECT_EQ(c.data.take_nth_point, 1);
+       EXPECT_EQ(c.data.average_points, 3);
      }},
     {"labels take the next word, title, then more options",
      {"-L", "x axis", "-y axis", "-T", "The title", "-l"},
      [](const Config& c) {
-       EXPECT_EQ(c.label_x, "x axis");
-       EXPECT_EQ(c.label_y, "-y axis");
-       EXPECT_EQ(c.title, "The title");
-       EXPECT_TRUE(c.log_z);
+       EXPECT_EQ(c.texts.label_x, "x axis");
+       EXPECT_EQ(c.texts.label_y, "-y axis");
+       EXPECT_EQ(c.texts.title, "The title");
+       EXPECT_TRUE(c.scales.log_z);
      }},
     {"long labels and titles are cut to 127 characters",
      {"-L", std::string(130, 'a'), "b", "-T", std::string(128, 't')},
      [](const Config& c) {
-       EXPECT_EQ(c.label_x, std::string(127, 'a'));
-       EXPECT_EQ(c.label_y, "b");
-       EXPECT_EQ(c.title, std::string(127, 't'));
+       EXPECT_EQ(c.texts.label_x, std::string(127, 'a'));
+       EXPECT_EQ(c.texts.label_y, "b");
+       EXPECT_EQ(c.texts.title, std::string(127, 't'));
      }},
     {"notes at a position take two more words",
      {"-N", "Y", "0.1", "-0.2", "-n"},
      [](const Config& c) {
-       EXPECT_TRUE(c.notes);
-       EXPECT_EQ(c.notes_at.x, 0.1);
-       EXPECT_EQ(c.notes_at.y, -0.2);
-       EXPECT_TRUE(c.negative);
+       EXPECT_EQ(c.texts.notes, NotesChoice::shown);
+       EXPECT_EQ(c.texts.notes_at.x, 0.1);
+       EXPECT_EQ(c.texts.notes_at.y, -0.2);
+       EXPECT_TRUE(c.map.negative);
      }},
     {"notes off",
      {"-N", "no"},
      [](const Config& c) {
-       EXPECT_FALSE(c.notes);
-       EXPECT_EQ(c.notes_at.y, -0.15);
+       EXPECT_EQ(c.texts.notes, NotesChoice::hidden);
+       EXPECT_EQ(c.texts.notes_at.y, -0.15);
      }},
     {"autoscale yx",
      {"-a", "yx"},
      [](const Config& c) {
-       EXPECT_TRUE(c.autoscale.x);
-       EXPECT_TRUE(c.autoscale.y);
-       EXPECT_FALSE(c.autoscale.z);
+       EXPECT_TRUE(c.scales.autoscale.x);
+       EXPECT_TRUE(c.scales.autoscale.y);
+       EXPECT_FALSE(c.scales.autoscale.z);
      }},
     {"autoscale replaces all three flags",
      {"-a", "xyz", "-a", "zz"},
      [](const Config& c) {
-       EXPECT_FALSE(c.autoscale.x);
-       EXPECT_FALSE(c.autoscale.y);
-       EXPECT_TRUE(c.autoscale.z);
+       EXPECT_FALSE(c.scales.autoscale.x);
+       EXPECT_FALSE(c.scales.autoscale.y);
+       EXPECT_TRUE(c.scales.autoscale.z);
      }},
     {"paper in upper case",
      {"-P", "DOSl"},
      [](const Config& c) {
-       ASSERT_TRUE(c.paper.has_value());
-       EXPECT_EQ(c.paper->width, find_paper("dosl")->width);
-       EXPECT_EQ(c.paper->height, find_paper("dosl")->height);
-       EXPECT_TRUE(c.paper->landscape);
+       ASSERT_TRUE(c.page.paper.has_value());
+       EXPECT_EQ(c.page.paper->width, find_paper("dosl")->width);
+       EXPECT_EQ(c.page.paper->height, find_paper("dosl")->height);
+       EXPECT_TRUE(c.page.paper->landscape);
      }},
     {"rod width",
      {"-R", "-2"},
      [](const Config& c) {
-       EXPECT_EQ(c.map_form, MapForm::rods);
-       EXPECT_EQ(c.rod_width, -2);
+       EXPECT_EQ(c.map.form, MapForm::rods);
+       EXPECT_EQ(c.map.rod_width, -2);
      }},
     {"smooth legend box",
      {"-K", "-8", "1", "0.5"},
      [](const Config& c) {
-       EXPECT_EQ(c.legend_levels, -8);
-       EXPECT_EQ(c.legend_pos.x, 1);
-       EXPECT_EQ(c.legend_pos.y, 0.5);
+       EXPECT_EQ(c.legend.levels, -8);
+       EXPECT_EQ(c.legend.position.x, 1);
+       EXPECT_EQ(c.legend.position.y, 0.5);
      }},
-    {"flush right", {"-FR"}, [](const Config& c) { EXPECT_EQ(c.alignment, ScanAlignment::right); }},
+    {"flush right",
+     {"-FR"},
+     [](const Config& c) { EXPECT_EQ(c.map.alignment, ScanAlignment::right); }},
     {"flush centre as a separate word",
      {"-F", "C"},
-     [](const Config& c) { EXPECT_EQ(c.alignment, ScanAlignment::centre); }},
+     [](const Config& c) { EXPECT_EQ(c.map.alignment, ScanAlignment::centre); }},
     {"flush left after right",
      {"-FR", "-FL"},
-     [](const Config& c) { EXPECT_EQ(c.alignment, ScanAlignment::left); }},
-    {"font size", {"-f", "1.5"}, [](const Config& c) { EXPECT_EQ(c.font_scale, 1.5); }},
+     [](const Config& c) { EXPECT_EQ(c.map.alignment, ScanAlignment::left); }},
+    {"font size", {"-f", "1.5"}, [](const Config& c) { EXPECT_EQ(c.page.font_scale, 1.5); }},
     {"ticks on both axes, axis letter in either case",
      {"-tx", "0", "1", "10", "-t", "Y", "-1", "0.5", "1"},
      [](const Config& c) {
-       EXPECT_TRUE(c.ticks_x.on);
-       ASSERT_TRUE(c.ticks_x.range.has_value());
-       EXPECT_EQ(c.ticks_x.range->from, 0);
-       EXPECT_EQ(c.ticks_x.range->step, 1);
-       EXPECT_EQ(c.ticks_x.range->to, 10);
-       EXPECT_TRUE(c.ticks_y.on);
-       ASSERT_TRUE(c.ticks_y.range.has_value());
-       EXPECT_EQ(c.ticks_y.range->from, -1);
-       EXPECT_EQ(c.ticks_y.range->step, 0.5);
-       EXPECT_EQ(c.ticks_y.range->to, 1);
+       EXPECT_TRUE(c.axes.ticks_x.on);
+       ASSERT_TRUE(c.axes.ticks_x.range.has_value());
+       EXPECT_EQ(c.axes.ticks_x.range->from, 0);
+       EXPECT_EQ(c.axes.ticks_x.range->step, 1);
+       EXPECT_EQ(c.axes.ticks_x.range->to, 10);
+       EXPECT_TRUE(c.axes.ticks_y.on);
+       ASSERT_TRUE(c.axes.ticks_y.range.has_value());
+       EXPECT_EQ(c.axes.ticks_y.range->from, -1);
+       EXPECT_EQ(c.axes.ticks_y.range->step, 0.5);
+       EXPECT_EQ(c.axes.ticks_y.range->to, 1);
      }},
     {"switches that only turn on, and -p",
      {"-pwS"},
      [](const Config& c) {
-       EXPECT_TRUE(c.wait_before_close);
-       EXPECT_TRUE(c.compact);
+       EXPECT_TRUE(c.run.wait_before_close);
+       EXPECT_TRUE(c.map.compact);
      }},
     {"a long option among the letters",
      {"-l", "--safe", "-n"},
      [](const Config& c) {
-       EXPECT_TRUE(c.safe);
-       EXPECT_TRUE(c.log_z);
-       EXPECT_TRUE(c.negative);
+       EXPECT_TRUE(c.run.safe);
+       EXPECT_TRUE(c.scales.log_z);
+       EXPECT_TRUE(c.map.negative);
      }},
 };
 
@@ -290,7 +295,8 @@ class OptionEffects : public testing::TestWithParam<EffectCase> {};
 TEST_P(OptionEffects, SetTheConfiguration) {
   const EffectCase& c = GetParam();
   Config config = with_command_line(c.words);
-  EXPECT_EQ(scan_options(config, {}, 1), static_cast<int>(config.command_line.size()));
+  EXPECT_EQ(scan_options(config, {}, 1, test::no_reporter()),
+            static_cast<int>(config.run.command_line.size()));
   c.check(config);
 }
 
@@ -370,35 +376,42 @@ TEST(Options, HelpNamesTheColourParametersGivenBeforeIt) {
 
 TEST(Options, SetupFileWordsComeFirstAndTheCommandLineOverrides) {
   Config config = with_command_line({"run.qrx", "-l", "-x", "3", "4"});
-  const ArgumentList real = config.command_line;
-  EXPECT_EQ(scan_options(config, {"run.qrx", "-l", "-T", "from setup", "-x", "1", "2"}, 2), 6);
-  EXPECT_FALSE(config.log_z);  // toggled by both lists
-  EXPECT_EQ(config.title, "from setup");
-  EXPECT_EQ(config.range_x.from, 3);
-  EXPECT_EQ(config.range_x.to, 4);
-  EXPECT_EQ(config.command_line, real);
+  const ArgumentList real = config.run.command_line;
+  EXPECT_EQ(scan_options(config, {"run.qrx", "-l", "-T", "from setup", "-x", "1", "2"}, 2,
+                         test::no_reporter()),
+            6);
+  EXPECT_FALSE(config.scales.log_z);  // toggled by both lists
+  EXPECT_EQ(config.texts.title, "from setup");
+  EXPECT_EQ(config.scales.ranges.x.from, 3);
+  EXPECT_EQ(config.scales.ranges.x.to, 4);
+  EXPECT_EQ(config.run.command_line, real);
 }
 
 TEST(Options, PlainWordEndsTheSetupFileWordsQuietly) {
   Config config = with_command_line({"run.qrx", "-b"});
-  EXPECT_EQ(scan_options(config, {"run.qrx", "-n", "stray", "-l"}, 2), 3);
-  EXPECT_TRUE(config.negative);
-  EXPECT_FALSE(config.log_z);
-  EXPECT_FALSE(config.frame);
+  EXPECT_EQ(scan_options(config, {"run.qrx", "-n", "stray", "-l"}, 2, test::no_reporter()), 3);
+  EXPECT_TRUE(config.map.negative);
+  EXPECT_FALSE(config.scales.log_z);
+  EXPECT_FALSE(config.page.frame);
 }
 
 TEST(Options, SetupFileWordsThatTakeTheNextWords) {
   Config config = with_command_line({"run.qrx"});
-  scan_options(config, {"run.qrx", "-L", "a", "b", "-N", "y", "0.5", "0.25"}, 2);
-  EXPECT_EQ(config.label_y, "b");
-  EXPECT_EQ(config.notes_at.y, 0.25);
+  scan_options(config, {"run.qrx", "-L", "a", "b", "-N", "y", "0.5", "0.25"}, 2,
+               test::no_reporter());
+  EXPECT_EQ(config.texts.label_y, "b");
+  EXPECT_EQ(config.texts.notes_at.y, 0.25);
 }
 
 TEST(Options, ReportInSetupFileWordsNamesTheSetupFile) {
   Config config = with_command_line({"run.qrx", "-l"});
-  EXPECT_TRUE(is_report(failure_of([&] { scan_options(config, {"run.qrx", "-x", "1"}, 2); }),
+  EXPECT_TRUE(is_report(failure_of([&] {
+                          scan_options(config, {"run.qrx", "-x", "1"}, 2, test::no_reporter());
+                        }),
                         "run.qrx: option -x requires two arguments\n", ConsoleStream::out));
-  EXPECT_TRUE(is_report(failure_of([&] { scan_options(config, {"run.qrx", "-lk"}, 2); }),
+  EXPECT_TRUE(is_report(failure_of([&] {
+                          scan_options(config, {"run.qrx", "-lk"}, 2, test::no_reporter());
+                        }),
                         "run.qrx: illegal option -- k\n", ConsoleStream::out));
 }
 
@@ -423,12 +436,12 @@ class Leftover : public testing::TestWithParam<LeftoverCase> {};
 TEST_P(Leftover, WordThatStoppedTheScanIsReported) {
   const LeftoverCase& c = GetParam();
   Config config = with_command_line(c.words);
-  const int next_index = scan_options(config, {}, c.first_index);
+  const int next_index = scan_options(config, {}, c.first_index, test::no_reporter());
   if (c.message == nullptr) {
-    require_no_leftover(config.command_line, next_index);
+    require_no_leftover(config.run.command_line, next_index);
   } else {
     EXPECT_TRUE(is_report(
-        failure_of([&] { require_no_leftover(config.command_line, next_index); }), c.message));
+        failure_of([&] { require_no_leftover(config.run.command_line, next_index); }), c.message));
   }
 }
 

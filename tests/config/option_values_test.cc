@@ -6,12 +6,11 @@
 #include <array>
 #include <cctype>
 #include <climits>
-#include <iostream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "test_reporter.h"
 #include "test_util.h"
 #include "util/failure.h"
 
@@ -20,21 +19,6 @@ namespace {
 
 using test::failure_of;
 using test::is_report;
-
-
-/// Collects what is written to the error stream while it lives.
-class ErrorStreamCapture {
- public:
-  ErrorStreamCapture() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~ErrorStreamCapture() { std::cerr.rdbuf(saved_); }
-  ErrorStreamCapture(const ErrorStreamCapture&) = delete;
-  ErrorStreamCapture& operator=(const ErrorStreamCapture&) = delete;
-  std::string text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* saved_;
-};
 
 // --- Numbers ---
 
@@ -140,11 +124,11 @@ TEST(OptionValues, LetterIsEightAndAHalfByElevenInches) {
 TEST(OptionValues, PageWithoutAChosenPaperIsA4Landscape) {
   Config config;
   const PaperFormat a4l = *find_paper("a4l");
-  EXPECT_EQ(config.page().width, a4l.width);
-  EXPECT_EQ(config.page().height, a4l.height);
-  EXPECT_TRUE(config.page().landscape);
-  config.paper = find_paper("dos");
-  EXPECT_EQ(config.page().width, find_paper("dos")->width);
+  EXPECT_EQ(config.page.paper_in_force().width, a4l.width);
+  EXPECT_EQ(config.page.paper_in_force().height, a4l.height);
+  EXPECT_TRUE(config.page.paper_in_force().landscape);
+  config.page.paper = find_paper("dos");
+  EXPECT_EQ(config.page.paper_in_force().width, find_paper("dos")->width);
 }
 
 // --- Colour parameter ---
@@ -161,9 +145,9 @@ class ColorParameter : public testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorParameter, GivesThreeFormulasAndWarnsOutOfRange) {
   const ColorCase& c = GetParam();
-  ErrorStreamCapture errors;
-  EXPECT_EQ(parse_color_param(c.text, std::nullopt), c.values);
-  EXPECT_EQ(errors.text(), c.warnings);
+  test::RecordingReporter reporter;
+  EXPECT_EQ(parse_color_param(c.text, std::nullopt, reporter), c.values);
+  EXPECT_EQ(reporter.of(ReportKind::warning), c.warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,11 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OptionValues, MalformedColorParameterIsRefused) {
   for (const char* text :
        {"2;-1", "2;-1;4;", "30,31,32", "", "2 ;1;4", "2;-1;4 ", "2;;4", "2;x;4", ";2;3"}) {
-    EXPECT_TRUE(is_report(failure_of([&] { parse_color_param(text, std::nullopt); }),
-                          std::string("Wrong parameter for colouring: ") + text + "\n"))
+    EXPECT_TRUE(
+        is_report(failure_of([&] { parse_color_param(text, std::nullopt, test::no_reporter()); }),
+                  std::string("Wrong parameter for colouring: ") + text + "\n"))
         << text;
   }
-  EXPECT_TRUE(is_report(failure_of([] { parse_color_param("1;2", 12); }),
+  EXPECT_TRUE(is_report(failure_of([] { parse_color_param("1;2", 12, test::no_reporter()); }),
                         "Wrong parameter for colouring: 1;2 on line 12\n"));
 }
 
@@ -216,12 +201,12 @@ class TakeNth : public testing::TestWithParam<NthCase> {};
 
 TEST_P(TakeNth, IsNormalised) {
   const NthCase& c = GetParam();
-  Config config;
-  config.take_nth_point = c.given;
-  config.average_points = c.average_before;
-  normalise_take_nth(config);
-  EXPECT_EQ(config.take_nth_point, c.nth);
-  EXPECT_EQ(config.average_points, c.average);
+  DataSelection data;
+  data.take_nth_point = c.given;
+  data.average_points = c.average_before;
+  normalise_take_nth(data);
+  EXPECT_EQ(data.take_nth_point, c.nth);
+  EXPECT_EQ(data.average_points, c.average);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TakeNth,

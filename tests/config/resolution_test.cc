@@ -10,6 +10,7 @@
 #include "config/option_scanner.h"
 #include "config/option_values.h"
 #include "config/setup_keyword.h"
+#include "test_reporter.h"
 #include "test_util.h"
 #include "text/text_reader.h"
 
@@ -24,21 +25,37 @@ struct DpiCase {
 };
 
 constexpr DpiCase dpi_cases[] = {
-    {"150", 150},          {"10", 10},           {"2400", 2400},      {"72", 72},
-    {"0150", 150},         {"9", std::nullopt},  {"2401", std::nullopt},
-    {"0", std::nullopt},   {"-150", std::nullopt}, {"+150", std::nullopt},
-    {"", std::nullopt},    {" 150", std::nullopt}, {"150 ", std::nullopt},
-    {"150x", std::nullopt}, {"1.5e2", std::nullopt}, {"150.0", std::nullopt},
+    {"150", 150},
+    {"10", 10},
+    {"2400", 2400},
+    {"72", 72},
+    {"0150", 150},
+    {"9", std::nullopt},
+    {"2401", std::nullopt},
+    {"0", std::nullopt},
+    {"-150", std::nullopt},
+    {"+150", std::nullopt},
+    {"", std::nullopt},
+    {" 150", std::nullopt},
+    {"150 ", std::nullopt},
+    {"150x", std::nullopt},
+    {"1.5e2", std::nullopt},
+    {"150.0", std::nullopt},
     {"99999999999999999999", std::nullopt},
+    // Leading zeros are no part of the number, however many.
+    {"000000300", 300},
+    {"0000000000000000000010", 10},
+    {"00", std::nullopt},
 };
 
 void PrintTo(const DpiCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
+// The PNG resolution and that of the image form are read alike.
 class ParseDpi : public testing::TestWithParam<DpiCase> {};
 
 TEST_P(ParseDpi, TakesAWholeNumberFromTenTo2400) {
   const DpiCase& c = GetParam();
-  EXPECT_EQ(parse_dpi(c.text), c.dpi) << '"' << c.text << '"';
+  EXPECT_EQ(parse_whole_in_range(c.text, min_dpi, max_dpi), c.dpi) << '"' << c.text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseDpi, testing::ValuesIn(dpi_cases));
@@ -46,17 +63,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseDpi, testing::ValuesIn(dpi_cases));
 // The configuration after the command line "quorix -i d" and `words`.
 Config scanned(const std::vector<std::string>& words) {
   Config config;
-  config.command_line = {"quorix", "-i", "d"};
-  config.command_line.insert(config.command_line.end(), words.begin(), words.end());
-  scan_options(config, {}, 1);
+  config.run.command_line = {"quorix", "-i", "d"};
+  config.run.command_line.insert(config.run.command_line.end(), words.begin(), words.end());
+  scan_options(config, {}, 1, test::no_reporter());
   return config;
 }
 
 TEST(DpiOption, SetsThePngResolutionInBothSpellings) {
-  EXPECT_EQ(scanned({}).dpi, 150);
-  EXPECT_EQ(scanned({"--dpi", "300"}).dpi, 300);
-  EXPECT_EQ(scanned({"--dpi=72", "-o", "x.png"}).dpi, 72);
-  EXPECT_EQ(scanned({"--dpi=72", "--dpi", "96"}).dpi, 96);
+  EXPECT_EQ(scanned({}).output.dpi, 150);
+  EXPECT_EQ(scanned({"--dpi", "300"}).output.dpi, 300);
+  EXPECT_EQ(scanned({"--dpi=72", "-o", "x.png"}).output.dpi, 72);
+  EXPECT_EQ(scanned({"--dpi=72", "--dpi", "96"}).output.dpi, 96);
 }
 
 TEST(DpiOption, RefusesAValueThatIsNoResolution) {
@@ -84,14 +101,14 @@ Config read_setup(const std::string& text) {
   TextReader reader;
   reader.open_text(text);
   Config config;
-  read_keyword_setup(reader, config);
+  read_keyword_setup(reader, config, test::no_reporter());
   return config;
 }
 
 TEST(DpiKey, SetsThePngResolution) {
-  EXPECT_EQ(read_setup("title: x\nEND\n").dpi, 150);
-  EXPECT_EQ(read_setup("dpi: 300\nEND\n").dpi, 300);
-  EXPECT_EQ(read_setup("dpi:   600\noutput_ps_file: map.png\nEND\n").dpi, 600);
+  EXPECT_EQ(read_setup("title: x\nEND\n").output.dpi, 150);
+  EXPECT_EQ(read_setup("dpi: 300\nEND\n").output.dpi, 300);
+  EXPECT_EQ(read_setup("dpi:   600\noutput_ps_file: map.png\nEND\n").output.dpi, 600);
 }
 
 TEST(DpiKey, RefusesAValueThatIsNoResolution) {

@@ -11,61 +11,16 @@
 
 #include "config/column_sources.h"
 #include "config/option_values.h"
+#include "config_description.h"
+#include "test_reporter.h"
 #include "test_util.h"
 #include "util/failure.h"
 
 namespace quorix {
 namespace {
 
+using test::describe;
 using test::failure_of;
-
-/// Every field of `c` but the columns and the command line as text, one group per line, so that
-/// two configurations compare with a readable difference.
-std::string describe(const Config& c) {
-  std::ostringstream out;
-  out.precision(17);
-  const auto text = [](const std::optional<std::string>& t) { return t ? '"' + *t + '"' : "-"; };
-  const auto pair = [](const RealPair& p) {
-    std::ostringstream o;
-    o.precision(17);
-    o << p.x << ' ' << p.y;
-    return o.str();
-  };
-  const auto ticks = [](const UserTicks& t) {
-    std::ostringstream o;
-    o.precision(17);
-    o << t.on;
-    if (t.range) o << ' ' << t.range->from << ' ' << t.range->step << ' ' << t.range->to;
-    return o.str();
-  };
-  out << "input_file " << text(c.input_file) << "\noutput_file " << text(c.output_file)
-      << "\nlines " << c.first_line << ' ' << c.first_scan << ' ' << c.take_nth_point << ' '
-      << c.average_points << "\nranges " << c.range_x.from << ' ' << c.range_x.to << ' '
-      << c.range_y.from << ' ' << c.range_y.to << ' ' << c.range_z.from << ' ' << c.range_z.to
-      << "\nlog_z " << c.log_z << "\nautoscale " << c.autoscale.x << c.autoscale.y
-      << c.autoscale.z << "\nmap " << static_cast<int>(c.map_form) << ' ' << c.rod_width
-      << "\nalignment " << static_cast<int>(c.alignment) << " compact " << c.compact << " frame "
-      << c.frame << " negative " << c.negative << " black " << c.black_background << "\ncolour "
-      << static_cast<int>(c.color_mode) << ' ' << c.rgb_formulas[0] << ';' << c.rgb_formulas[1]
-      << ';' << c.rgb_formulas[2] << " gray " << text(c.gray_formula) << "\npaper ";
-  if (c.paper) {
-    out << c.paper->width << ' ' << c.paper->height << ' ' << c.paper->offset_x << ' '
-        << c.paper->offset_y << ' ' << c.paper->font_divisor << ' ' << c.paper->landscape;
-  } else {
-    out << '-';
-  }
-  out << "\ngraph " << pair(c.graph_size) << ' ' << pair(c.graph_shift) << " font "
-      << c.font_scale << "\ntitle [" << c.title << "]\nlabels [" << c.label_x << "] ["
-      << c.label_y << "]\nnotes " << c.notes << ' ' << pair(c.notes_at) << "\nlegend "
-      << c.legend_levels << ' ' << pair(c.legend_pos) << ' ' << pair(c.legend_size)
-      << "\nticks x " << ticks(c.ticks_x) << " y " << ticks(c.ticks_y) << " out " << c.ticks_out
-      << " vertical " << c.vertical_y_labels << "\nminor " << c.minor_x_freq << ' '
-      << c.minor_y_freq << ' ' << static_cast<int>(c.minor_x) << ' '
-      << static_cast<int>(c.minor_y) << "\ngrid " << c.major_grid_x << c.major_grid_y << ' '
-      << static_cast<int>(c.grid_x) << ' ' << static_cast<int>(c.grid_y) << "\nwait "
-      << c.wait_before_close << " safe " << c.safe << '\n';
-  return out.str();
-}
 
 /// The lines of a file, joined with line ends.
 std::string lines(const std::vector<std::string>& text) {
@@ -76,17 +31,17 @@ std::string lines(const std::vector<std::string>& text) {
 
 class SetupFile : public testing::Test {
  protected:
-  /// Writes `text` as the setup file and reads it into `config`; what the error stream showed
-  /// is kept in `errors`.
+  /// Writes `text` as the setup file and reads it into `config`; what the run told is kept in
+  /// `errors`.
   ArgumentList read(const std::string& text) {
     test::write_file(path, text);
-    testing::internal::CaptureStderr();
+    test::RecordingReporter reporter;
     try {
-      ArgumentList extra = read_setup_file(path, config);
-      errors = testing::internal::GetCapturedStderr();
+      ArgumentList extra = read_setup_file(path, config, reporter);
+      errors = reporter.text();
       return extra;
     } catch (...) {
-      errors = testing::internal::GetCapturedStderr();
+      errors = reporter.text();
       throw;
     }
   }
@@ -109,10 +64,10 @@ TEST_F(SetupFile, KeywordFileWithOnlyTheDataFileKeepsEveryInitialValue) {
   EXPECT_EQ(errors, detected(true));
   EXPECT_TRUE(extra.empty());
   Config expected;
-  expected.input_file = "in.dat";
+  expected.data.input_file = "in.dat";
   EXPECT_EQ(describe(config), describe(expected));
-  EXPECT_EQ(config.columns.columns_to_read, 3);
-  EXPECT_EQ(config.columns.x.column, 1);
+  EXPECT_EQ(config.data.columns.columns_to_read, 3);
+  EXPECT_EQ(config.data.columns.x.column, 1);
 }
 
 struct KeywordCase {
@@ -125,154 +80,155 @@ const KeywordCase keyword_cases[] = {
     {"a value on a later line than its key, and two keys on one line",
      "rangeX: 0\n5 rangeY: -1\n% comment\n  1\n",
      [](const Config& c) {
-       EXPECT_EQ(c.range_x.from, 0);
-       EXPECT_EQ(c.range_x.to, 5);
-       EXPECT_EQ(c.range_y.from, -1);
-       EXPECT_EQ(c.range_y.to, 1);
+       EXPECT_EQ(c.scales.ranges.x.from, 0);
+       EXPECT_EQ(c.scales.ranges.x.to, 5);
+       EXPECT_EQ(c.scales.ranges.y.from, -1);
+       EXPECT_EQ(c.scales.ranges.y.to, 1);
      }},
     {"texts are the rest of their lines as they stand",
      "title:\nlabel_x:   A\nlabel_y: # not a comment {/Symbol a}\n",
      [](const Config& c) {
-       EXPECT_EQ(c.title, "");
-       EXPECT_EQ(c.label_x, "   A");
-       EXPECT_EQ(c.label_y, " # not a comment {/Symbol a}");
+       EXPECT_EQ(c.texts.title, "");
+       EXPECT_EQ(c.texts.label_x, "   A");
+       EXPECT_EQ(c.texts.label_y, " # not a comment {/Symbol a}");
      }},
     {"a long title is cut to 127 characters", "title: " + std::string(200, 't') + "\n",
-     [](const Config& c) { EXPECT_EQ(c.title, ' ' + std::string(126, 't')); }},
+     [](const Config& c) { EXPECT_EQ(c.texts.title, ' ' + std::string(126, 't')); }},
     {"smooth legend, then the level count", "gray_box: SMOOTH\ngray_box_levels: 16\n",
-     [](const Config& c) { EXPECT_EQ(c.legend_levels, -16); }},
+     [](const Config& c) { EXPECT_EQ(c.legend.levels, -16); }},
     {"level count, then the smooth legend", "gray_box_levels: 16\ngray_box: smooth\n",
-     [](const Config& c) { EXPECT_EQ(c.legend_levels, -16); }},
+     [](const Config& c) { EXPECT_EQ(c.legend.levels, -16); }},
     {"a smooth legend made discrete", "gray_box_levels: 16\ngray_box: smooth gray_box: discrete\n",
-     [](const Config& c) { EXPECT_EQ(c.legend_levels, 16); }},
+     [](const Config& c) { EXPECT_EQ(c.legend.levels, 16); }},
     {"a smooth legend chosen twice stays smooth",
      "gray_box_levels: 16\ngray_box: smooth gray_box: SMOOTH\n",
-     [](const Config& c) { EXPECT_EQ(c.legend_levels, -16); }},
+     [](const Config& c) { EXPECT_EQ(c.legend.levels, -16); }},
     {"no legend stays none whatever the count", "gray_box: NO\ngray_box_levels: 16\n",
-     [](const Config& c) { EXPECT_EQ(c.legend_levels, 0); }},
+     [](const Config& c) { EXPECT_EQ(c.legend.levels, 0); }},
     {"discrete legend after none gets 8 levels; unknown words change nothing",
      "gray_box: no gray_box: Discrete gray_box: round\n",
-     [](const Config& c) { EXPECT_EQ(c.legend_levels, 8); }},
+     [](const Config& c) { EXPECT_EQ(c.legend.levels, 8); }},
     {"smooth legend after none gets 8 levels", "gray_box: no gray_box: smooth\n",
-     [](const Config& c) { EXPECT_EQ(c.legend_levels, -8); }},
+     [](const Config& c) { EXPECT_EQ(c.legend.levels, -8); }},
     {"autoscale letters in any order and case", "autoscale: ZX\n",
      [](const Config& c) {
-       EXPECT_TRUE(c.autoscale.x);
-       EXPECT_FALSE(c.autoscale.y);
-       EXPECT_TRUE(c.autoscale.z);
+       EXPECT_TRUE(c.scales.autoscale.x);
+       EXPECT_FALSE(c.scales.autoscale.y);
+       EXPECT_TRUE(c.scales.autoscale.z);
      }},
     {"switch words: only y, Y and 1 mean yes",
      "logZ: yes plot_2line_note: on ticks_out: Y try_reduce_size: 1 major_gridX: n\n"
      "draw_graph_boundary: no user_ticks_x: y vertical_yticks_labels: 0 major_gridY: yes\n",
      [](const Config& c) {
-       EXPECT_FALSE(c.log_z);
-       EXPECT_FALSE(c.notes);
-       EXPECT_TRUE(c.ticks_out);
-       EXPECT_TRUE(c.compact);
-       EXPECT_FALSE(c.major_grid_x);
-       EXPECT_FALSE(c.major_grid_y);
-       EXPECT_FALSE(c.frame);
-       EXPECT_TRUE(c.ticks_x.on);
-       EXPECT_FALSE(c.vertical_y_labels);
+       EXPECT_FALSE(c.scales.log_z);
+       EXPECT_EQ(c.texts.notes, NotesChoice::hidden);
+       EXPECT_TRUE(c.axes.ticks_out);
+       EXPECT_TRUE(c.map.compact);
+       EXPECT_FALSE(c.axes.major_grid_x);
+       EXPECT_FALSE(c.axes.major_grid_y);
+       EXPECT_FALSE(c.page.frame);
+       EXPECT_TRUE(c.axes.ticks_x.on);
+       EXPECT_FALSE(c.axes.vertical_y_labels);
      }},
     {"END in lower case ends the keys; nothing after it is read", "rangeZ: 1 2\nend\nrangeZ: 3 4\n",
      [](const Config& c) {
-       EXPECT_EQ(c.range_z.from, 1);
-       EXPECT_EQ(c.range_z.to, 2);
+       EXPECT_EQ(c.scales.ranges.z.from, 1);
+       EXPECT_EQ(c.scales.ranges.z.to, 2);
      }},
     {"grid times in either case", "when_gridX: B\nwhen_gridY: a\n",
      [](const Config& c) {
-       EXPECT_EQ(c.grid_x, GridTime::before_map);
-       EXPECT_EQ(c.grid_y, GridTime::after_map);
+       EXPECT_EQ(c.axes.grid_x, GridTime::before_map);
+       EXPECT_EQ(c.axes.grid_y, GridTime::after_map);
      }},
     {"grid never", "when_gridX: a when_gridX: N\n",
-     [](const Config& c) { EXPECT_EQ(c.grid_x, GridTime::never); }},
+     [](const Config& c) { EXPECT_EQ(c.axes.grid_x, GridTime::never); }},
     {"values corrected without a message",
      "rel_font_size: -2 algorithm: tr algorithm_TR_width: 0 where_minorX: 3 where_minorY: -1\n"
      "flush_scans: xyz\n",
      [](const Config& c) {
-       EXPECT_EQ(c.font_scale, 1.0);
-       EXPECT_EQ(c.map_form, MapForm::rods);
-       EXPECT_EQ(c.rod_width, 0.5);
-       EXPECT_EQ(c.minor_x, MinorTicks::none);
-       EXPECT_EQ(c.minor_y, MinorTicks::none);
-       EXPECT_EQ(c.alignment, ScanAlignment::left);
+       EXPECT_EQ(c.page.font_scale, 1.0);
+       EXPECT_EQ(c.map.form, MapForm::rods);
+       EXPECT_EQ(c.map.rod_width, 0.5);
+       EXPECT_EQ(c.axes.minor_x, MinorTicks::none);
+       EXPECT_EQ(c.axes.minor_y, MinorTicks::none);
+       EXPECT_EQ(c.map.alignment, ScanAlignment::left);
      }},
     {"a font size of 0 is taken as 1", "rel_font_size: 0\n",
-     [](const Config& c) { EXPECT_EQ(c.font_scale, 1.0); }},
+     [](const Config& c) { EXPECT_EQ(c.page.font_scale, 1.0); }},
     {"rods chosen without a width keep the width 0.5", "algorithm: TR\n",
      [](const Config& c) {
-       EXPECT_EQ(c.map_form, MapForm::rods);
-       EXPECT_EQ(c.rod_width, 0.5);
+       EXPECT_EQ(c.map.form, MapForm::rods);
+       EXPECT_EQ(c.map.rod_width, 0.5);
      }},
-    {"rods, then the grid again, keep their width", "algorithm: tr algorithm_TR_width: -0.7\nalgorithm: grid\n",
+    {"rods, then the grid again, keep their width",
+     "algorithm: tr algorithm_TR_width: -0.7\nalgorithm: grid\n",
      [](const Config& c) {
-       EXPECT_EQ(c.map_form, MapForm::grid);
-       EXPECT_EQ(c.rod_width, -0.7);
+       EXPECT_EQ(c.map.form, MapForm::grid);
+       EXPECT_EQ(c.map.rod_width, -0.7);
      }},
     {"files, a quoted name with blanks, and line selection",
      "input_data_file: \"my data.dat\" output_ps_file: |gs qrx_file: x.qrx\n"
      "from_line: 7 from_scan: 2147483647 take_n-th_point: -3\n",
      [](const Config& c) {
-       EXPECT_EQ(c.input_file, "my data.dat");
-       EXPECT_EQ(c.output_file, "|gs");
-       EXPECT_EQ(c.first_line, 7);
-       EXPECT_EQ(c.first_scan, 2147483647);
-       EXPECT_EQ(c.take_nth_point, 1);
-       EXPECT_EQ(c.average_points, 3);
+       EXPECT_EQ(c.data.input_file, "my data.dat");
+       EXPECT_EQ(c.output.file, "|gs");
+       EXPECT_EQ(c.data.first_line, 7);
+       EXPECT_EQ(c.data.first_scan, 2147483647);
+       EXPECT_EQ(c.data.take_nth_point, 1);
+       EXPECT_EQ(c.data.average_points, 3);
      }},
     {"columns on following lines, and the gray formula prepared",
      "columns: x\n$4\n sqrt($2) gray_formula: SQRT(X)\n",
      [](const Config& c) {
-       EXPECT_EQ(c.columns.x.column, 1);
-       EXPECT_EQ(c.columns.y.column, 4);
-       EXPECT_EQ(c.columns.z.column, -1);
-       EXPECT_EQ(c.columns.columns_to_read, 4);
-       EXPECT_EQ(c.gray_formula, "sqrt(x)");
+       EXPECT_EQ(c.data.columns.x.column, 1);
+       EXPECT_EQ(c.data.columns.y.column, 4);
+       EXPECT_EQ(c.data.columns.z.column, -1);
+       EXPECT_EQ(c.data.columns.columns_to_read, 4);
+       EXPECT_EQ(c.map.gray_formula, "sqrt(x)");
      }},
     {"gray formula x means none", "gray_formula: 1-x gray_formula: X\n",
-     [](const Config& c) { EXPECT_FALSE(c.gray_formula.has_value()); }},
+     [](const Config& c) { EXPECT_FALSE(c.map.gray_formula.has_value()); }},
     {"image, colour, paper and page",
      "picture_photo: Negative background: BLACK color_map: r color_rgb_param: 2;-1;4\n"
      "paper_format: A4 graph_rel_size: 0.5 0.6 graph_rel_shift: 0.1 -0.1 flush_scans: right\n",
      [](const Config& c) {
-       EXPECT_TRUE(c.negative);
-       EXPECT_TRUE(c.black_background);
-       EXPECT_EQ(c.color_mode, ColorMode::rgb);
-       EXPECT_EQ(c.rgb_formulas, (std::array<int, 3>{2, -1, 4}));
-       ASSERT_TRUE(c.paper.has_value());
-       EXPECT_EQ(c.paper->width, find_paper("a4")->width);
-       EXPECT_FALSE(c.paper->landscape);
-       EXPECT_EQ(c.graph_size.y, 0.6);
-       EXPECT_EQ(c.graph_shift.y, -0.1);
-       EXPECT_EQ(c.alignment, ScanAlignment::right);
+       EXPECT_TRUE(c.map.negative);
+       EXPECT_TRUE(c.map.black_background);
+       EXPECT_EQ(c.map.color_mode, ColorMode::rgb);
+       EXPECT_EQ(c.map.rgb_formulas, (std::array<int, 3>{2, -1, 4}));
+       ASSERT_TRUE(c.page.paper.has_value());
+       EXPECT_EQ(c.page.paper->width, find_paper("a4")->width);
+       EXPECT_FALSE(c.page.paper->landscape);
+       EXPECT_EQ(c.page.graph_size.y, 0.6);
+       EXPECT_EQ(c.page.graph_shift.y, -0.1);
+       EXPECT_EQ(c.map.alignment, ScanAlignment::right);
      }},
     {"other words for the image and the background mean positive and white",
      "picture_photo: negative picture_photo: photo background: black background: none\n"
      "color_map: r color_map: g flush_scans: Centre\n",
      [](const Config& c) {
-       EXPECT_FALSE(c.negative);
-       EXPECT_FALSE(c.black_background);
-       EXPECT_EQ(c.color_mode, ColorMode::gray);
-       EXPECT_EQ(c.alignment, ScanAlignment::centre);
+       EXPECT_FALSE(c.map.negative);
+       EXPECT_FALSE(c.map.black_background);
+       EXPECT_EQ(c.map.color_mode, ColorMode::gray);
+       EXPECT_EQ(c.map.alignment, ScanAlignment::centre);
      }},
     {"legend, notes and ticks",
      "gray_box_pos: 1.1 0.7 gray_box_size: 0.02 0.03 plot_2line_note_at: 0.5 -0.2\n"
      "ticks_x_range: 0 2 10 ticks_y_range: -1 0.5 1 minor_x_freq: 5 minor_y_freq: 2\n"
      "where_minorX: 1 where_minorY: 2 add_cmd_opts:   % only a comment may follow\n",
      [](const Config& c) {
-       EXPECT_EQ(c.legend_pos.x, 1.1);
-       EXPECT_EQ(c.legend_size.y, 0.03);
-       EXPECT_EQ(c.notes_at.y, -0.2);
-       ASSERT_TRUE(c.ticks_x.range.has_value());
-       EXPECT_EQ(c.ticks_x.range->step, 2);
-       EXPECT_FALSE(c.ticks_x.on);  // the range alone does not turn the user's ticks on
-       ASSERT_TRUE(c.ticks_y.range.has_value());
-       EXPECT_EQ(c.ticks_y.range->from, -1);
-       EXPECT_EQ(c.minor_x_freq, 5);
-       EXPECT_EQ(c.minor_y_freq, 2);
-       EXPECT_EQ(c.minor_x, MinorTicks::axis_edge);
-       EXPECT_EQ(c.minor_y, MinorTicks::both_edges);
+       EXPECT_EQ(c.legend.position.x, 1.1);
+       EXPECT_EQ(c.legend.size.y, 0.03);
+       EXPECT_EQ(c.texts.notes_at.y, -0.2);
+       ASSERT_TRUE(c.axes.ticks_x.range.has_value());
+       EXPECT_EQ(c.axes.ticks_x.range->step, 2);
+       EXPECT_FALSE(c.axes.ticks_x.on);  // the range alone does not turn the user's ticks on
+       ASSERT_TRUE(c.axes.ticks_y.range.has_value());
+       EXPECT_EQ(c.axes.ticks_y.range->from, -1);
+       EXPECT_EQ(c.axes.minor_x_freq, 5);
+       EXPECT_EQ(c.axes.minor_y_freq, 2);
+       EXPECT_EQ(c.axes.minor_x, MinorTicks::axis_edge);
+       EXPECT_EQ(c.axes.minor_y, MinorTicks::both_edges);
      }},
 };
 
@@ -292,7 +248,7 @@ TEST_F(SetupFile, UnknownKeyAndItsValueAreReportedAsLabels) {
   read("quorix_version: 1\nFoo: 12 end: rangeX: 1 2\nEND\n");
   EXPECT_EQ(errors,
             detected(true) + "Unknown label: FOO:\nUnknown label: 12\nUnknown label: END:\n");
-  EXPECT_EQ(config.range_x.to, 2);
+  EXPECT_EQ(config.scales.ranges.x.to, 2);
 }
 
 TEST_F(SetupFile, AddCmdOptsWarns) {
@@ -391,10 +347,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SetupFault, testing::ValuesIn(fault_cases));
 
 TEST_F(SetupFile, MissingFileIsReported) {
   const std::string missing = path + ".none";
-  testing::internal::CaptureStderr();
-  const Failure failure = failure_of([&] { read_setup_file(missing, config); });
+  test::RecordingReporter reporter;
+  const Failure failure = failure_of([&] { read_setup_file(missing, config, reporter); });
   // The report follows the announcement on its line.
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Reading setup file " + missing);
+  EXPECT_EQ(reporter.text(), "Reading setup file " + missing);
   EXPECT_EQ(failure.message, "File " + missing + " does not exist!\n");
   EXPECT_EQ(failure.stream, ConsoleStream::err);
   EXPECT_EQ(failure.exit_code, 1);
@@ -407,41 +363,43 @@ TEST_F(SetupFile, PositionalFileSetsEveryItem) {
   EXPECT_EQ(errors, detected(false));
   EXPECT_TRUE(extra.empty());
   Config expected;
-  expected.input_file = "data.dat";
-  expected.output_file = "out.ps";
-  expected.first_line = 5;
-  expected.first_scan = 2;
-  expected.take_nth_point = 1;
-  expected.average_points = 3;
-  expected.range_x = {1, 2};
-  expected.range_y = {3, 4};
-  expected.range_z = {5, 6};
-  expected.log_z = true;
-  expected.paper = find_paper("a4");
-  expected.graph_size = {0.5, 0.6};
-  expected.graph_shift = {0.1, 0.2};
-  expected.negative = true;
-  expected.black_background = true;
-  expected.frame = false;
-  expected.title = "# Results";
-  expected.label_x = " x label";
-  expected.label_y = "y label";
-  expected.notes_at = {0.1, -0.2};
-  expected.legend_levels = -8;
-  expected.legend_pos = {1.1, 0.7};
-  expected.legend_size = {0.02, 0.03};
+  expected.data.input_file = "data.dat";
+  expected.output.file = "out.ps";
+  expected.data.first_line = 5;
+  expected.data.first_scan = 2;
+  expected.data.take_nth_point = 1;
+  expected.data.average_points = 3;
+  expected.scales.ranges.x = {1, 2};
+  expected.scales.ranges.y = {3, 4};
+  expected.scales.ranges.z = {5, 6};
+  expected.scales.log_z = true;
+  expected.page.paper = find_paper("a4");
+  expected.page.graph_size = {0.5, 0.6};
+  expected.page.graph_shift = {0.1, 0.2};
+  expected.map.negative = true;
+  expected.map.black_background = true;
+  expected.page.frame = false;
+  expected.texts.title = "# Results";
+  expected.texts.label_x = " x label";
+  expected.texts.label_y = "y label";
+  expected.texts.notes_at = {0.1, -0.2};
+  expected.legend.levels = -8;
+  expected.legend.position = {1.1, 0.7};
+  expected.legend.size = {0.02, 0.03};
+  expected.scales.ranges_given = {true, true, true};
+  expected.data.columns = config.data.columns;  // checked on their own below
   EXPECT_EQ(describe(config), describe(expected));
-  EXPECT_EQ(config.columns.y.column, 4);
-  EXPECT_EQ(config.columns.columns_to_read, 4);
+  EXPECT_EQ(config.data.columns.y.column, 4);
+  EXPECT_EQ(config.data.columns.columns_to_read, 4);
 }
 
 TEST_F(SetupFile, PositionalAlgorithmLineIsOptional) {
   const std::vector<std::string> tail = {"4 1.2 0.9", "END"};
   read(positional({}, tail));
   const std::string without = describe(config);
-  EXPECT_EQ(config.legend_levels, 4);
-  EXPECT_EQ(config.legend_pos.x, 1.2);
-  EXPECT_EQ(config.legend_size.x, 0.05);  // a discrete legend line gives no size
+  EXPECT_EQ(config.legend.levels, 4);
+  EXPECT_EQ(config.legend.position.x, 1.2);
+  EXPECT_EQ(config.legend.size.x, 0.05);  // a discrete legend line gives no size
 
   config = Config{};
   read(positional({{11, "  GRID  % the default\na4"}}, tail));
@@ -449,25 +407,25 @@ TEST_F(SetupFile, PositionalAlgorithmLineIsOptional) {
 
   config = Config{};
   read(positional({{11, "Tr -0.7\ndosl"}, {14, "sqrt(X)"}, {15, "p"}, {16, "W"}}, tail));
-  EXPECT_EQ(config.map_form, MapForm::rods);
-  EXPECT_EQ(config.rod_width, -0.7);
-  EXPECT_EQ(config.paper->width, find_paper("dosl")->width);
-  EXPECT_EQ(config.gray_formula, "sqrt(x)");
-  EXPECT_FALSE(config.negative);
-  EXPECT_FALSE(config.black_background);
+  EXPECT_EQ(config.map.form, MapForm::rods);
+  EXPECT_EQ(config.map.rod_width, -0.7);
+  EXPECT_EQ(config.page.paper->width, find_paper("dosl")->width);
+  EXPECT_EQ(config.map.gray_formula, "sqrt(x)");
+  EXPECT_FALSE(config.map.negative);
+  EXPECT_FALSE(config.map.black_background);
 }
 
 TEST_F(SetupFile, PositionalSwitchesAreOnForAnyNumberButZero) {
   read(positional({{10, "-1"}, {17, "-2"}}, {"4 1 1", "END"}));
-  EXPECT_TRUE(config.log_z);
-  EXPECT_TRUE(config.frame);
+  EXPECT_TRUE(config.scales.log_z);
+  EXPECT_TRUE(config.page.frame);
 }
 
 TEST_F(SetupFile, PositionalNotesOffKeepTheirPosition) {
   read(positional({{22, "n"}}, {"0 1 1", "END"}));
-  EXPECT_FALSE(config.notes);
-  EXPECT_EQ(config.notes_at.y, -0.15);
-  EXPECT_EQ(config.legend_levels, 0);
+  EXPECT_EQ(config.texts.notes, NotesChoice::hidden);
+  EXPECT_EQ(config.texts.notes_at.y, -0.15);
+  EXPECT_EQ(config.legend.levels, 0);
 }
 
 TEST_F(SetupFile, PositionalOptionWordsAreReturnedAfterTheFileName) {

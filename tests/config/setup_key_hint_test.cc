@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/setup_keyword.h"
+#include "test_reporter.h"
 #include "text/text_reader.h"
 
 namespace quorix {
@@ -47,9 +48,9 @@ TEST_P(SetupKeyHint, FollowsTheUnknownLabelReport) {
   TextReader reader;
   reader.open_text(std::string(c.keys) + "END\n");
   Config config;
-  testing::internal::CaptureStderr();
-  read_keyword_setup(reader, config);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
+  test::RecordingReporter reporter;
+  read_keyword_setup(reader, config, reporter);
+  EXPECT_EQ(reporter.text(), c.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SetupKeyHint, testing::ValuesIn(hint_cases));

@@ -4,9 +4,9 @@
     check_man_page.py [REPOSITORY]
 
 Fails (exit 1, naming what is wrong) when docs/quorix.1 does not format without warnings, or when
-it leaves out something the program knows: every letter of the option string and every long
-option must head an entry of the option lists, every setup-file key an entry of the keyword
-format, and every paper, formula function and constant must be named. It fails the other way
+it leaves out something the program knows: every option letter and every long option of the
+parameter table must head an entry of the option lists, every setup-file key an entry of the
+keyword format, and every paper, formula function and constant must be named. It fails the other way
 too when an entry documents an option that the program does not have.
 """
 import os
@@ -35,10 +35,10 @@ def table_names(path, pattern):
 
 
 # --- What the program knows, read from its sources ---
-option_string = re.search(r'option_string\s*=\s*"([^"]*)"', source("src/config/option_scanner.h"))
-option_letters = sorted(set(re.sub(r"[:;!_]", "", option_string.group(1))))
-long_options = table_names("src/config/long_options.cc", r'\{"([a-z0-9-]+)",\s*TakesValue::')
-setup_keys = table_names("src/config/setup_keyword.cc", r'\{"([A-Za-z0-9_-]+:)",')
+# The parameter table names every option letter, long option and setup key in its rows.
+option_letters = sorted(set(table_names("src/config/parameter_table.cc", r"\.letter = '(.)'")))
+long_options = table_names("src/config/parameter_table.cc", r'\.long_name = "([a-z0-9-]+)"')
+setup_keys = table_names("src/config/parameter_table.cc", r'\.key = "([A-Za-z0-9_-]+:)"')
 setup_keys.append(re.search(r'version_key\s*=\s*"([^"]+)"', source("src/config/setup_file.cc")).group(1))
 papers = table_names("src/config/option_values.cc", r'\{"([a-z0-9]+)",\s*\{')
 formula_names = table_names("src/formula/function_table.cc", r'\{"([a-z][a-z0-9]*)",')

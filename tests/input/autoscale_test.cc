@@ -11,6 +11,7 @@
 #include "config/column_sources.h"
 #include "config/config.h"
 #include "formula/function_table.h"
+#include "test_reporter.h"
 #include "test_util.h"
 #include "test_util/folder_test.h"
 #include "test_util/grid_data.h"
@@ -43,32 +44,37 @@ class Autoscale : public test::FolderTest {
   /// Writes the data file and makes it the run's input.
   void use_data(const std::string& text, const std::string& name = "data.dat") {
     test::write_file(folder + "/" + name, text);
-    config.input_file = folder + "/" + name;
+    config.data.input_file = folder + "/" + name;
   }
 
-  /// Runs the pass with the given flags; `report` gets what it wrote on the error stream.
+  /// Runs the pass over the data file with the given flags; `report` gets what it told.
   DataRanges run(bool x, bool y, bool z) {
-    config.autoscale = AutoscaleFlags{x, y, z};
+    config.scales.autoscale = AutoscaleFlags{x, y, z};
     FormulaRandom random;
-    testing::internal::CaptureStderr();
-    const DataRanges ranges = run_autoscale(config, random);
-    report = testing::internal::GetCapturedStderr();
+    test::RecordingReporter reporter;
+    const DataRanges ranges =
+        run_autoscale(config.data, config.scales, config.data.first_line,
+                      DataSource::resolve(*config.data.input_file), random, reporter);
+    report = reporter.text();
     return ranges;
   }
 
-  /// The failure of a pass with the given flags; `report` gets what it wrote before it.
+  /// The failure of a pass with the given flags; `report` gets what it told before it.
   Failure refusal(bool x, bool y, bool z) {
-    config.autoscale = AutoscaleFlags{x, y, z};
+    config.scales.autoscale = AutoscaleFlags{x, y, z};
     FormulaRandom random;
-    testing::internal::CaptureStderr();
-    const Failure failure = test::failure_of([&] { run_autoscale(config, random); });
-    report = testing::internal::GetCapturedStderr();
+    test::RecordingReporter reporter;
+    const Failure failure = test::failure_of([&] {
+      run_autoscale(config.data, config.scales, config.data.first_line,
+                    DataSource::resolve(*config.data.input_file), random, reporter);
+    });
+    report = reporter.text();
     return failure;
   }
 
   /// The report's head for the current data file.
   std::string head() const {
-    return "Autoscale: reading from " + *config.input_file +
+    return "Autoscale: reading from " + *config.data.input_file +
            "\n** Results of autoscaling (min and max): **\n";
   }
 
@@ -79,8 +85,8 @@ class Autoscale : public test::FolderTest {
 // The last point has no line end: it must count all the same.
 TEST_F(Autoscale, ReportsExtremesAndGivesTheRange) {
   use_data(data_file({x_zero_to_ten()}, false));
-  config.range_y = {-3, 4};
-  config.range_z = {7, 8};
+  config.scales.ranges.y = {-3, 4};
+  config.scales.ranges.z = {7, 8};
   const DataRanges ranges = run(true, false, false);
   EXPECT_EQ(report, head() + "Column 1:\t0\t1 ..\t9\t10\n");
   EXPECT_EQ(ranges.x.from, 0);
@@ -91,8 +97,8 @@ TEST_F(Autoscale, ReportsExtremesAndGivesTheRange) {
   EXPECT_EQ(ranges.z.from, 7);
   EXPECT_EQ(ranges.z.to, 8);
   // The configuration itself is left alone.
-  EXPECT_EQ(config.range_x.to, 10);
-  EXPECT_EQ(config.range_x.from, 0);
+  EXPECT_EQ(config.scales.ranges.x.to, 10);
+  EXPECT_EQ(config.scales.ranges.x.from, 0);
 }
 
 TEST_F(Autoscale, PassesOverOneHugeExtreme) {
@@ -110,9 +116,9 @@ TEST_F(Autoscale, PassesOverOneHugeExtreme) {
 // and every take_nth_point-th point is used from the first.
 TEST_F(Autoscale, ReadsFromTheFirstLineOverAllScans) {
   use_data("note\nnot a data line\n\n5 1 0\n6 2 0\n\n7 3 0\n8 4 0\n9 8 0\n");
-  config.first_line = 4;
-  config.first_scan = 2;
-  config.take_nth_point = 2;
+  config.data.first_line = 4;
+  config.data.first_scan = 2;
+  config.data.take_nth_point = 2;
   const DataRanges ranges = run(true, true, false);
   EXPECT_EQ(report, head() + "Column 1:\t5\t7 ..\t7\t9\nColumn 2:\t1\t3 ..\t3\t8\n");
   EXPECT_EQ(ranges.x.from, 5);
@@ -123,7 +129,7 @@ TEST_F(Autoscale, ReadsFromTheFirstLineOverAllScans) {
 
 TEST_F(Autoscale, NamesAFormulaByItsText) {
   use_data(data_file({{{1, 2, 0}, {3, 4, 0}, {-1, 0.5, 0}}}));
-  set_column_source(config.columns, "$1 * $2", 3);
+  set_column_source(config.data.columns, "$1 * $2", 3);
   const DataRanges ranges = run(false, false, true);
   EXPECT_EQ(report, head() + "$1*$2:\t-0.5\t2 ..\t2\t12\n");
   EXPECT_EQ(ranges.z.from, -0.5);
@@ -132,9 +138,9 @@ TEST_F(Autoscale, NamesAFormulaByItsText) {
 
 TEST_F(Autoscale, ReadsACompressedFile) {
   use_data(data_file({x_zero_to_ten()}));
-  const std::string plain = *config.input_file;
+  const std::string plain = *config.data.input_file;
   ASSERT_TRUE(test::gzip_file(plain, plain + ".gz"));
-  config.input_file = plain + ".gz";
+  config.data.input_file = plain + ".gz";
   EXPECT_EQ(run(true, false, false).x.to, 10);
   EXPECT_EQ(report, head() + "Column 1:\t0\t1 ..\t9\t10\n");
 }
@@ -168,8 +174,8 @@ TEST_P(AutoscaleLogZ, KeepsTheZRangePositive) {
   std::vector<test::DataPoint> scan;
   for (std::size_t i = 0; i < c.z.size(); ++i) scan.push_back({double(i), 0, c.z[i]});
   use_data(data_file({scan}));
-  config.log_z = true;
-  config.range_z = c.before;
+  config.scales.log_z = true;
+  config.scales.ranges.z = c.before;
   const DataRanges ranges = run(true, false, c.z_flagged);
   EXPECT_EQ(ranges.z.from, c.after.from);
   EXPECT_EQ(ranges.z.to, c.after.to);
@@ -211,7 +217,7 @@ class AutoscaleRefused : public Autoscale, public testing::WithParamInterface<Re
 TEST_P(AutoscaleRefused, DataWithoutAUsableRange) {
   const RefusedCase& c = GetParam();
   use_data(c.data);
-  if (c.y_source != nullptr) set_column_source(config.columns, c.y_source, 2);
+  if (c.y_source != nullptr) set_column_source(config.data.columns, c.y_source, 2);
   const Failure failure = refusal(!c.y, c.y, false);
   EXPECT_EQ(report, head() + c.report);
   EXPECT_EQ(failure.message, c.message);
@@ -224,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AutoscaleRefused, testing::ValuesIn(refused_case
 // The map reads the data again after the pass; these sources would then be empty.
 TEST_F(Autoscale, RefusesSourcesThatCannotBeReadTwice) {
   for (const std::string name : {"-", "<cat data.dat"}) {
-    config.input_file = name;
+    config.data.input_file = name;
     const Failure failure = refusal(true, false, false);
     EXPECT_EQ(report, "") << name;
     EXPECT_EQ(failure.message,

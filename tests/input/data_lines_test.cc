@@ -256,12 +256,12 @@ class RangeTallies : public testing::TestWithParam<TallyCase> {};
 TEST_P(RangeTallies, CountThePointsOutsideTheRanges) {
   const TallyCase& c = GetParam();
   Config config;
-  config.log_z = c.log_z;
-  config.range_z = c.log_z ? Range{1, 1e10} : Range{0, 10};
+  config.scales.log_z = c.log_z;
+  config.scales.ranges.z = c.log_z ? Range{1, 1e10} : Range{0, 10};
   FormulaRandom random;
   TextReader reader;
   reader.open_text(c.scan);
-  ScanReader scans(config, reader, random);
+  ScanReader scans(config.data, config.scales.log_z, config.scales.ranges, reader, random);
   std::size_t count = 0;
   scans.read_scan(count);
   scans.mark_in_range(count);
@@ -277,7 +277,7 @@ TEST(RangeTally, AddsUpOverTheScans) {
   FormulaRandom random;
   TextReader reader;
   reader.open_text("0 0 5\n20 0 5\n\n0 1 5\n0 1 50\n0 1 5\n");
-  ScanReader scans(config, reader, random);
+  ScanReader scans(config.data, config.scales.log_z, config.scales.ranges, reader, random);
   std::size_t count = 0;
   while (scans.read_scan(count) || count > 0) {
     scans.mark_in_range(count);
@@ -290,11 +290,11 @@ TEST(RangeTally, AddsUpOverTheScans) {
 
 TEST(MissingValues, StayMissingOnALogarithmicZ) {
   Config config;
-  config.log_z = true;
+  config.scales.log_z = true;
   FormulaRandom random;
   TextReader reader;
   reader.open_text("0 0 nan\n0 0 NaN\n0 0 100\n");
-  ScanReader scans(config, reader, random);
+  ScanReader scans(config.data, config.scales.log_z, config.scales.ranges, reader, random);
   std::size_t count = 0;
   scans.read_scan(count);
   ASSERT_EQ(count, 3u);

@@ -35,7 +35,7 @@ class Scans {
   Config config_;
   FormulaRandom random_;
   TextReader reader_;
-  ScanReader scans_{config_, reader_, random_};
+  ScanReader scans_{config_.data, config_.scales.log_z, config_.scales.ranges, reader_, random_};
 };
 
 TEST(ScanReading, BlankLinesSeparateScansAndTheLastScanMayEndTheFile) {
@@ -69,7 +69,7 @@ TEST(ScanReading, KeepsTheLongestScanOfTheMap) {
 
 TEST(ScanReading, LogarithmicZ) {
   Config config;
-  config.log_z = true;
+  config.scales.log_z = true;
   Scans scans(config, "0 0 0\n1 0 -5\n2 0 100\n3 0 0.001\n4 0 1\n\n");
   std::size_t count = 0;
   scans.reader().read_scan(count);
@@ -99,7 +99,7 @@ class Averaging : public testing::TestWithParam<AveragingCase> {};
 TEST_P(Averaging, ReplacesGroupsOfPointsByTheirMeans) {
   const AveragingCase& c = GetParam();
   Config config;
-  config.average_points = c.group;
+  config.data.average_points = c.group;
   std::string text;
   for (int i = 1; i <= 7; ++i)
     text += std::to_string(i) + " " + std::to_string(10 * i) + " " + std::to_string(-i) + "\n";
@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Averaging, testing::ValuesIn(averaging_cases));
 
 TEST(ScanReading, AveragesTheLogarithmsOfZ) {
   Config config;
-  config.log_z = true;
-  config.average_points = 2;
+  config.scales.log_z = true;
+  config.data.average_points = 2;
   Scans scans(config, "0 0 10\n1 0 1000\n\n");
   std::size_t count = 0;
   scans.reader().read_scan(count);
@@ -127,8 +127,8 @@ TEST(ScanReading, AveragesTheLogarithmsOfZ) {
 
 TEST(ScanReading, InRangeIncludesTheBoundsAndExcludesNotANumber) {
   Config config;
-  config.range_x = {0, 10};
-  config.range_y = {0, 10};
+  config.scales.ranges.x = {0, 10};
+  config.scales.ranges.y = {0, 10};
   Scans scans(config, "0 10 0\n10 0 0\n10.5 5 0\n5 -1e-9 0\n5 10.5 0\n-1 5 0\n3 4 0\n\n");
   std::size_t count = 0;
   scans.reader().read_scan(count);
@@ -141,8 +141,8 @@ TEST(ScanReading, InRangeIncludesTheBoundsAndExcludesNotANumber) {
 
 TEST(ScanReading, PointsWithoutANumberAreOutOfRange) {
   Config config;
-  set_column_source(config.columns, "sqrt($1)", 1);
-  set_column_source(config.columns, "sqrt($2)", 2);
+  set_column_source(config.data.columns, "sqrt($1)", 1);
+  set_column_source(config.data.columns, "sqrt($2)", 2);
   Scans scans(config, "-1 4 0\n4 -1 0\n4 4 0\n\n");
   std::size_t count = 0;
   scans.reader().read_scan(count);
@@ -154,14 +154,17 @@ TEST(ScanReading, PointsWithoutANumberAreOutOfRange) {
             (std::vector<unsigned char>{0, 0, 1}));
 }
 
-TEST(ScanReading, CopiesTheCurrentScanToThePreviousOne) {
-  Scans scans(Config{}, "1 2 3\n4 5 6\n20 5 6\n\n");
+TEST(ScanReading, TheCurrentScanBecomesThePreviousOneAndTheNextIsReadBesideIt) {
+  Scans scans(Config{}, "1 2 3\n4 5 6\n20 5 6\n\n7 8 9\n");
   std::size_t count = 0;
   scans.reader().read_scan(count);
   scans.reader().mark_in_range(count);
-  scans.reader().copy_current_to_previous(count);
-  scans.reader().copy_current_flags_to_previous(count);
+  scans.reader().make_current_previous();
+  std::size_t next = 0;
+  scans.reader().read_scan(next);
+  scans.reader().mark_in_range(next);
   const ScanBuffer& b = scans.buffer();
+  EXPECT_EQ(Scans::first(b.current_x, next), (std::vector<double>{7}));
   EXPECT_EQ(Scans::first(b.previous_x, 3), (std::vector<double>{1, 4, 20}));
   EXPECT_EQ(Scans::first(b.previous_y, 3), (std::vector<double>{2, 5, 5}));
   EXPECT_EQ(Scans::first(b.previous_z, 3), (std::vector<double>{3, 6, 6}));
@@ -198,11 +201,11 @@ class FirstScan : public testing::TestWithParam<FirstScanCase> {};
 TEST_P(FirstScan, SkipsToTheFirstScanOfTheMap) {
   const FirstScanCase& c = GetParam();
   Config config;
-  config.first_line = c.first_line;
-  config.first_scan = c.first_scan;
+  config.data.first_line = c.first_line;
+  config.data.first_scan = c.first_scan;
   Scans scans(config, three_scans);
   for (int i = 0; i < c.notes_read; ++i) scans.text().skip_line();
-  ASSERT_EQ(scans.reader().skip_to_first_scan(), c.available);
+  ASSERT_EQ(scans.reader().skip_to_first_scan(config.data.first_line), c.available);
   if (!c.available) return;
   std::size_t count = 0;
   scans.reader().read_scan(count);

@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "render/layout.h"
+#include "render/layout_of.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -38,16 +39,16 @@ std::string x_labels(const std::string& document) {
 
 // The document part of one axis for `config`.
 std::string x_axis_of(const Config& config) {
-  const Layout layout = derive_layout(config);
+  const Layout layout = test::layout_of(config);
   test::DocumentCapture document;
-  write_x_axis(document.writer(), config, layout);
+  write_x_axis(document.writer(), config.axes, layout);
   return document.text();
 }
 
 std::string y_axis_of(const Config& config) {
-  const Layout layout = derive_layout(config);
+  const Layout layout = test::layout_of(config);
   test::DocumentCapture document;
-  write_y_axis(document.writer(), config, layout);
+  write_y_axis(document.writer(), config.axes, layout);
   return document.text();
 }
 
@@ -207,8 +208,8 @@ class TickLabels : public testing::TestWithParam<TickCase> {};
 TEST_P(TickLabels, FollowTheTickSet) {
   const TickCase& c = GetParam();
   Config config;
-  config.range_x = c.range_x;
-  config.ticks_x = c.user;
+  config.scales.ranges.x = c.range_x;
+  config.axes.ticks_x = c.user;
   const std::string text = x_axis_of(config);
   EXPECT_EQ(x_labels(text), c.labels);
   if (*c.labels == '\0') {
@@ -282,8 +283,8 @@ class MinorTickLines : public testing::TestWithParam<MinorCase> {};
 TEST_P(MinorTickLines, FollowWhereAndDirection) {
   const MinorCase& c = GetParam();
   Config config;
-  config.minor_x = c.where;
-  config.ticks_out = c.ticks_out;
+  config.axes.minor_x = c.where;
+  config.axes.ticks_out = c.ticks_out;
   const std::string text = x_axis_of(config);
   EXPECT_NE(text.find(c.first_tick), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with(c.minor_lines)) << text;
@@ -293,13 +294,13 @@ INSTANTIATE_TEST_SUITE_P(Table, MinorTickLines, testing::ValuesIn(minor_cases));
 
 TEST(Axes, SplitsGridAndMinorTicksByTheMinorFrequency) {
   Config config;
-  config.minor_x_freq = 2;
+  config.axes.minor_x_freq = 2;
   // Major grid: the grid stays on the ticks, the minor ticks halve the step.
   EXPECT_NE(x_axis_of(config).find("/GridStartPosMain 2242\ndef /GridLineLen 47689 def "
                                    "/GridStep 6776 def /imax 10 def DrawGridX } def\n"
                                    "/GridStartPosMain 5630 def /GridStep 3388 def /imax 20 def"),
             std::string::npos);
-  config.major_grid_x = false;
+  config.axes.major_grid_x = false;
   EXPECT_NE(x_axis_of(config).find("/GridStartPosMain 5630\ndef /GridLineLen 47689 def "
                                    "/GridStep 3388 def /imax 20 def DrawGridX } def\n"),
             std::string::npos);
@@ -310,19 +311,19 @@ TEST(Axes, LeavesOutMinorTicksWithoutAUsableFrequency) {
       "/MakeGridX { /GridStartPos 6074 def/GridStartPosMain 2242\n"
       "def /GridLineLen 47689 def /GridStep 6776 def /imax 10 def DrawGridX } def\n";
   Config config;
-  config.major_grid_x = false;
-  config.minor_x = MinorTicks::both_edges;
+  config.axes.major_grid_x = false;
+  config.axes.minor_x = MinorTicks::both_edges;
   for (double freq : {0.0, -2.0, 1e9, std::numeric_limits<double>::infinity(),
                       std::numeric_limits<double>::quiet_NaN()}) {
-    config.minor_x_freq = freq;
+    config.axes.minor_x_freq = freq;
     EXPECT_TRUE(x_axis_of(config).ends_with(major_grid)) << freq;
   }
 }
 
 TEST(Axes, WritesTheYTwin) {
   Config config;
-  config.minor_y = MinorTicks::both_edges;
-  config.vertical_y_labels = false;
+  config.axes.minor_y = MinorTicks::both_edges;
+  config.axes.vertical_y_labels = false;
   const std::string text = y_axis_of(config);
   EXPECT_TRUE(
       text.starts_with("/TicsY {\t\t% define ticks on y axis\n"
@@ -349,14 +350,14 @@ TEST(Axes, WritesTheYTwin) {
                      "/GridStartPos 76788 def /GridLineLen 577 def DrawGridY\t\t% right\n"))
       << text;
   // Vertical labels are centred on their tick.
-  config.vertical_y_labels = true;
+  config.axes.vertical_y_labels = true;
   EXPECT_NE(y_axis_of(config).find("9019 10843 M -1154 0 V -1154 0 R (1) RotateCshow\n"),
             std::string::npos);
 }
 
 TEST(Axes, GivesAYAxisWithoutTicksEmptyProcedures) {
   Config config;
-  config.ticks_y = UserTicks{true, TickRange{5, 1, 3}};
+  config.axes.ticks_y = UserTicks{true, TickRange{5, 1, 3}};
   EXPECT_EQ(y_axis_of(config), "/TicsY {} def\n/MakeGridY {} def\n");
 }
 
@@ -390,10 +391,10 @@ class GridCalls : public testing::TestWithParam<GridCallCase> {};
 TEST_P(GridCalls, AreActiveInTheirPhase) {
   const GridCallCase& c = GetParam();
   Config config;
-  config.grid_x = c.grid_x;
-  config.grid_y = c.grid_y;
+  config.axes.grid_x = c.grid_x;
+  config.axes.grid_y = c.grid_y;
   test::DocumentCapture document;
-  write_grid_calls(document.writer(), config, c.phase);
+  write_grid_calls(document.writer(), config.axes, c.phase);
   EXPECT_EQ(document.text(), c.calls);
 }
 

@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "formula/function_table.h"
 #include "render/layout.h"
+#include "render/layout_of.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -24,7 +25,9 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 class Colors {
  public:
   explicit Colors(const Config& config)
-      : config_(config), layout_(derive_layout(config_)), mapping_(config_, layout_, random_) {}
+      : config_(config),
+        layout_(test::layout_of(config_)),
+        mapping_(config_.map, layout_, random_) {}
   ColorMapping& mapping() { return mapping_; }
 
  private:
@@ -137,10 +140,10 @@ class GrayOfZ : public testing::TestWithParam<GrayCase> {};
 TEST_P(GrayOfZ, PlacesZInRangeThenFormulaThenImage) {
   const GrayCase& c = GetParam();
   Config config;
-  config.range_z = c.range_z;
-  config.log_z = c.log_z;
-  if (c.formula != nullptr) config.gray_formula = c.formula;
-  config.negative = c.negative;
+  config.scales.ranges.z = c.range_z;
+  config.scales.log_z = c.log_z;
+  if (c.formula != nullptr) config.map.gray_formula = c.formula;
+  config.map.negative = c.negative;
   Colors colors(config);
   EXPECT_DOUBLE_EQ(colors.mapping().gray_of_z(c.z), c.gray);
 }
@@ -151,15 +154,15 @@ INSTANTIATE_TEST_SUITE_P(Table, GrayOfZ, testing::ValuesIn(gray_cases));
 // values of that sequence, one per call.
 TEST(ColorMap, GrayFormulaDrawsFromTheRunsGenerator) {
   Config config;
-  config.gray_formula = "random(1)";
-  const Layout layout = derive_layout(config);
+  config.map.gray_formula = "random(1)";
+  const Layout layout = test::layout_of(config);
   FormulaRandom random;
-  ColorMapping colors(config, layout, random);
+  ColorMapping colors(config.map, layout, random);
   const double first = colors.gray_of_z(5);
   const double second = colors.gray_of_z(5);
   EXPECT_NE(first, second);
   FormulaRandom fresh;
-  ColorMapping again(config, layout, fresh);
+  ColorMapping again(config.map, layout, fresh);
   EXPECT_EQ(again.gray_of_z(5), first);
   EXPECT_NE(random.state, 1u);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/option_values.h"
+#include "render/layout_of.h"
 
 namespace quorix {
 namespace {
@@ -89,15 +90,27 @@ struct PlaceCase {
 
 const PlaceCase place_cases[] = {
     {"Default", [](Config&) {}},
-    {"Portrait", [](Config& c) { c.paper = find_paper("a4"); }},
-    {"Letter", [](Config& c) { c.paper = find_paper("letterl"); }},
-    {"BigGraph", [](Config& c) { c.graph_size = {0.98, 0.98}; }},
-    {"ShiftedRight", [](Config& c) { c.graph_shift = {0.2, 0}; }},
-    {"ShiftedOffTheTop", [](Config& c) { c.graph_shift = {0, 0.7}; }},
-    {"LargeFonts", [](Config& c) { c.font_scale = 3; }},
-    {"HugeFonts", [](Config& c) { c.font_scale = 20; }},
-    {"LongLabels", [](Config& c) { c.range_z = {1000000, 1000003}; }},
-    {"Titled", [](Config& c) { c.colorbar_label = "Intensity (counts per second)"; }},
+    {"Portrait", [](Config& c) { c.page.paper = find_paper("a4"); }},
+    {"Letter", [](Config& c) { c.page.paper = find_paper("letterl"); }},
+    {"BigGraph",
+     [](Config& c) {
+       c.page.graph_size = {0.98, 0.98};
+     }},
+    {"ShiftedRight",
+     [](Config& c) {
+       c.page.graph_shift = {0.2, 0};
+     }},
+    {"ShiftedOffTheTop",
+     [](Config& c) {
+       c.page.graph_shift = {0, 0.7};
+     }},
+    {"LargeFonts", [](Config& c) { c.page.font_scale = 3; }},
+    {"HugeFonts", [](Config& c) { c.page.font_scale = 20; }},
+    {"LongLabels",
+     [](Config& c) {
+       c.scales.ranges.z = {1000000, 1000003};
+     }},
+    {"Titled", [](Config& c) { c.legend.colorbar_label = "Intensity (counts per second)"; }},
 };
 
 class ColorbarPlacement : public testing::TestWithParam<PlaceCase> {};
@@ -106,12 +119,12 @@ class ColorbarPlacement : public testing::TestWithParam<PlaceCase> {};
 // room, the bar lies to the right of the graph.
 TEST_P(ColorbarPlacement, StaysOnThePaper) {
   Config config;
-  config.colorbar = true;
+  config.legend.colorbar = true;
   GetParam().adjust(config);
-  const Layout layout = derive_layout(config);
-  const ColorbarTicks ticks =
-      choose_colorbar_ticks(config.range_z.from, config.range_z.to, config.log_z);
-  const ColorbarFrame frame = place_colorbar(config, layout, ticks);
+  const Layout layout = test::layout_of(config);
+  const ColorbarTicks ticks = choose_colorbar_ticks(config.scales.ranges.z.from,
+                                                    config.scales.ranges.z.to, config.scales.log_z);
+  const ColorbarFrame frame = place_colorbar(config.legend, config.page.font_scale, layout, ticks);
   const BoundingBox& ink = frame.ink;
   EXPECT_GE(ink.x0, 0);
   EXPECT_GE(ink.y0, 0);
@@ -121,10 +134,10 @@ TEST_P(ColorbarPlacement, StaysOnThePaper) {
   // The document's bounding box holds the bar.
   const BoundingBox& box = layout.bounding_box;
   EXPECT_TRUE(box.x0 <= ink.x0 && box.y0 <= ink.y0 && ink.x1 <= box.x1 && ink.y1 <= box.y1);
-  const double font = frame.label_font * config.font_scale;
+  const double font = frame.label_font * config.page.font_scale;
   for (std::size_t i = 1; i < ticks.ticks.size(); ++i)
     EXPECT_GE((ticks.ticks[i].place - ticks.ticks[i - 1].place) * frame.length, font);
-  if (layout.right + 0.2 * layout.paper.width < layout.paper.width && config.font_scale <= 1) {
+  if (layout.right + 0.2 * layout.paper.width < layout.paper.width && config.page.font_scale <= 1) {
     EXPECT_GT(frame.left, layout.right);
   }
 }

@@ -1,5 +1,7 @@
 // The image form of the map: scan conversion into the gray picture, the gray samples, the
 // resolution option.
+#include "render/image_map.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/image_option.h"
-#include "render/image_map.h"
 #include "render/layout.h"
+#include "render/layout_of.h"
 
 using namespace quorix;
 
@@ -144,7 +145,7 @@ TEST(ImageFrame, PixelEdgesLieOnTheDevicePixelEdges) {
   // PNG conversions show the page upright, their rows start at y = 0. Columns start at x = 0 on
   // both. The image covers the graph's clip area.
   Config config;
-  const Layout layout = derive_layout(config);
+  const Layout layout = test::layout_of(config);
   ASSERT_TRUE(layout.paper.landscape);
   for (const int dpi : {300, 150, 72, 97}) {
     for (const bool upright : {false, true}) {
@@ -175,25 +176,5 @@ TEST(GraySample, RoundsToTwelveBitsAndKeepsTheTopForUncovered) {
   EXPECT_EQ(gray_sample(0.5 / GrayImage::gray_steps), 1);
   EXPECT_LT(GrayImage::gray_steps, GrayImage::uncovered);
 }
-
-struct DpiCase {
-  const char* text;
-  std::optional<int> dpi;
-};
-
-class ParseImageDpi : public testing::TestWithParam<DpiCase> {};
-
-TEST_P(ParseImageDpi, TakesWholeNumbersInRange) {
-  EXPECT_EQ(parse_image_dpi(GetParam().text), GetParam().dpi) << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, ParseImageDpi,
-    testing::Values(DpiCase{"300", 300}, DpiCase{"10", 10}, DpiCase{"2400", 2400},
-                    DpiCase{"0072", 72}, DpiCase{"9", std::nullopt}, DpiCase{"2401", std::nullopt},
-                    DpiCase{"", std::nullopt}, DpiCase{"-300", std::nullopt},
-                    DpiCase{"+300", std::nullopt}, DpiCase{"300 ", std::nullopt},
-                    DpiCase{"3e2", std::nullopt}, DpiCase{"300.0", std::nullopt},
-                    DpiCase{"99999999999", std::nullopt}, DpiCase{"000000300", std::nullopt}));
 
 }  // namespace

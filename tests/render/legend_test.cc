@@ -14,6 +14,8 @@
 #include "render/color_map.h"
 #include "render/document_writer.h"
 #include "render/layout.h"
+#include "render/layout_of.h"
+#include "test_reporter.h"
 #include "test_util.h"
 
 namespace quorix {
@@ -27,11 +29,13 @@ namespace {
 class LegendOf {
  public:
   explicit LegendOf(const Config& config)
-      : config_(config), layout_(derive_layout(config_)), colors_(config_, layout_, random_) {}
+      : config_(config),
+        layout_(test::layout_of(config_)),
+        colors_(config_.map, layout_, random_) {}
   // Writes the legend; `after_map` puts the writer into the notation the map leaves behind.
-  void write(DocumentWriter& out, bool after_map = true) {
+  void write(DocumentWriter& out, bool after_map = true, Reporter& reporter = test::no_reporter()) {
     if (after_map) out.set_fixed(true);
-    write_gray_legend(out, config_, layout_, colors_);
+    write_gray_legend(out, config_.legend, config_.map.negative, layout_, colors_, reporter);
   }
   ColorMapping& colors() { return colors_; }
   const Layout& layout() const { return layout_; }
@@ -45,7 +49,7 @@ class LegendOf {
 
 Config legend_config(int levels) {
   Config config;
-  config.legend_levels = levels;
+  config.legend.levels = levels;
   return config;
 }
 
@@ -149,8 +153,8 @@ class DiscreteBoxes : public testing::TestWithParam<BoxCase> {};
 TEST_P(DiscreteBoxes, RunFromTheUpperToTheLowerEndOfZ) {
   const BoxCase& c = GetParam();
   Config config = legend_config(c.levels);
-  config.range_z = c.range_z;
-  config.log_z = c.log_z;
+  config.scales.ranges.z = c.range_z;
+  config.scales.log_z = c.log_z;
   LegendOf legend(config);
   test::DocumentCapture document;
   legend.write(document.writer(), c.after_map);
@@ -165,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DiscreteBoxes, testing::ValuesIn(box_cases));
 // A step too small to change z: still one box per level, no more.
 TEST(Legend, WritesOneBoxPerLevelWhenTheStepCannotChangeZ) {
   Config config = legend_config(max_legend_levels);
-  config.range_z = {1e16, 1e16 + 2};
+  config.scales.ranges.z = {1e16, 1e16 + 2};
   LegendOf legend(config);
   test::DocumentCapture document;
   legend.write(document.writer());
@@ -216,7 +220,7 @@ TEST(Legend, WritesTheSmoothBoxAfterAMap) {
 
 TEST(Legend, WritesTheSmoothBoxInTheWritersNotation) {
   Config config = legend_config(-1);
-  config.negative = true;
+  config.map.negative = true;
   LegendOf legend(config);
   test::DocumentCapture document;
   legend.write(document.writer(), false);  // the data ended before the map
@@ -234,8 +238,8 @@ TEST(Legend, WritesTheSmoothBoxInTheWritersNotation) {
 
 TEST(Legend, LabelsTheSmoothBoxOfLogarithmicZWithItsPowersOfTen) {
   Config config = legend_config(-1);
-  config.log_z = true;
-  config.range_z = {1, 1000};
+  config.scales.log_z = true;
+  config.scales.ranges.z = {1, 1000};
   LegendOf legend(config);
   test::DocumentCapture document;
   legend.write(document.writer());
@@ -257,9 +261,7 @@ void break_the_writer(DocumentWriter& out, int earlier_checks) {
   out.attach(std::make_unique<RefusingSink>(), OutputKind::file);
   out << "lost";
   out.flush();
-  testing::internal::CaptureStderr();
   for (int i = 0; i < earlier_checks; ++i) out.check_output();
-  testing::internal::GetCapturedStderr();
 }
 
 constexpr const char* problem = "Problem writing to output file.\n";
@@ -268,29 +270,27 @@ constexpr const char* give_up =
 
 TEST(Legend, ReportsEachProblemAndGoesOn) {
   LegendOf legend{Config{}};
-  DocumentWriter out;
+  test::RecordingReporter reporter;
+  DocumentWriter out(reporter);
   break_the_writer(out, 0);
-  testing::internal::CaptureStderr();
-  legend.write(out);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            std::string(problem) + problem + problem + problem);
+  legend.write(out, true, reporter);
+  EXPECT_EQ(reporter.of(ReportKind::warning), std::string(problem) + problem + problem + problem);
   // The tenth problem gives up: four were counted.
-  testing::internal::CaptureStderr();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(out.check_output(), OutputState::problem);
   EXPECT_EQ(out.check_output(), OutputState::give_up);
-  testing::internal::GetCapturedStderr();
 }
 
 TEST(Legend, GivesUpAtOnceAfterTheMapGaveUp) {
   for (int levels : {4, -1}) {
     LegendOf legend(legend_config(levels));
-    DocumentWriter out;
+    test::RecordingReporter reporter;
+    DocumentWriter out(reporter);
     break_the_writer(out, 10);
     test::DocumentCapture map;
     legend.colors().write_gray(map.writer(), 0.5);  // the map's last gray
-    testing::internal::CaptureStderr();
-    legend.write(out);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(problem) + give_up) << levels;
+    const std::size_t before = reporter.text().size();
+    legend.write(out, true, reporter);
+    EXPECT_EQ(reporter.text().substr(before), std::string(problem) + give_up) << levels;
     // The smooth box stopped before forgetting the map's gray.
     test::DocumentCapture after;
     legend.colors().write_gray(after.writer(), 0.5);

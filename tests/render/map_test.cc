@@ -18,6 +18,8 @@
 #include "formula/function_table.h"
 #include "render/color_map.h"
 #include "render/layout.h"
+#include "render/layout_of.h"
+#include "test_reporter.h"
 #include "test_util.h"
 #include "test_util/grid_data.h"
 
@@ -59,7 +61,7 @@ Scan row_of(std::size_t points, double y, double step = 100) {
 
 // The layout of `config` with the graph's corner at the origin and one page unit per data unit.
 Layout unit_layout(const Config& config) {
-  Layout layout = derive_layout(config);
+  Layout layout = test::layout_of(config);
   layout.graph_left = layout.graph_bottom = 0;
   layout.x_scale = layout.y_scale = 1;
   layout.range_x.from = layout.range_y.from = 0;
@@ -71,13 +73,14 @@ Layout unit_layout(const Config& config) {
 class MapBench {
  public:
   explicit MapBench(const Config& config)
-      : config_(config), layout_(unit_layout(config_)), colors_(config_, layout_, random_) {}
+      : config_(config), layout_(unit_layout(config_)), colors_(config_.map, layout_, random_) {}
 
   // The map text after the begin marker; `prefix` gets what comes before it. With `stopped`
   // the user stops the map after the last strip.
   std::string draw(const std::vector<Scan>& scans, bool stopped = false) {
     test::DocumentCapture document;
-    const auto map = MapWriter::create(config_, layout_, colors_, document.writer());
+    const auto map = MapWriter::create(config_.map, config_.map.image_dpi, layout_, colors_,
+                                       document.writer(), test::no_reporter());
     map->begin();
     map->map_current(scans[0].view());
     map->keep_current(scans[0].x.size());
@@ -239,7 +242,7 @@ class GridStrips : public testing::TestWithParam<StripCase> {};
 TEST_P(GridStrips, JoinAlignedPointsUpToTheEndOfTheShorterScan) {
   const StripCase& c = GetParam();
   Config config;
-  config.alignment = c.alignment;
+  config.map.alignment = c.alignment;
   MapBench bench(config);
   EXPECT_EQ(bench.draw({row_of(c.np, 0), row_of(c.nc, 100)}), c.quadrangles);
 }
@@ -250,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GridStrips, testing::ValuesIn(strip_cases));
 
 Config rod_config(double width) {
   Config config;
-  config.map_form = MapForm::rods;
-  config.rod_width = width;
+  config.map.form = MapForm::rods;
+  config.map.rod_width = width;
   return config;
 }
 
@@ -486,7 +489,7 @@ struct BothForms {
 BothForms both_forms(const std::vector<Scan>& scans) {
   Config config;
   MapBench plain(config);
-  config.compact = true;
+  config.map.compact = true;
   MapBench compact(config);
   return {plain.draw(scans), compact.draw(scans)};
 }
@@ -566,7 +569,7 @@ TEST(CompactGridMap, DescribesTheQuadranglesOfThePlainGridForManyStrips) {
 
 TEST(CompactGridMap, DefinesTheSharedEndingOnceAndCallsIt) {
   Config config;
-  config.compact = true;
+  config.map.compact = true;
   MapBench bench(config);
   EXPECT_EQ(bench.draw({row_of(4, 0), row_of(4, 100)}),
             "/x {0 N 0 100 V 100 0 V 0 -100 f} D\n"
@@ -602,7 +605,7 @@ class CompactThreshold : public testing::TestWithParam<ThresholdCase> {};
 TEST_P(CompactThreshold, SharesOnlyEndingsLongerThanFiveCharacters) {
   const ThresholdCase& c = GetParam();
   Config config;
-  config.compact = true;
+  config.map.compact = true;
   MapBench bench(config);
   EXPECT_EQ(bench.draw(strip_with_endings(c.endings, uneven_scan(c.endings.size() + 1))), c.text);
 }
@@ -636,8 +639,8 @@ struct RunMap {
 };
 
 RunMap map_of_run(Config config, const std::string& data) {
-  config.notes = false;
-  config.first_line = 1;
+  config.texts.notes = NotesChoice::hidden;
+  config.data.first_line = 1;
   testing::internal::CaptureStderr();
   const test::InProcessRun run = test::run_in_process(config, data);
   RunMap map;
@@ -681,7 +684,7 @@ class MapLoopAlignment : public testing::TestWithParam<AlignmentCase> {};
 TEST_P(MapLoopAlignment, AlignsScansOfDifferentLength) {
   const AlignmentCase& c = GetParam();
   Config config;
-  config.alignment = c.alignment;
+  config.map.alignment = c.alignment;
   const std::string body =
       map_of_run(config, points(c.previous_points, 0) + points(c.current_points, 1)).body;
   EXPECT_EQ(body.substr(0, body.find('\n')), c.first_quadrangle);
@@ -716,7 +719,7 @@ TEST(MapLoop, ReportsLinesScansAndLongestScan) {
 
 TEST(MapLoop, SingleScanDrawsNothing) {
   Config rods;
-  rods.map_form = MapForm::rods;
+  rods.map.form = MapForm::rods;
   for (const Config& config : {Config{}, rods}) {
     EXPECT_EQ(map_of_run(config, scan({0, 1, 2}, 0)).body, "");
     // Nor does the single scan of a run that a short scan started, the data ending in blank
@@ -729,7 +732,7 @@ TEST(MapLoop, SingleScanDrawsNothing) {
 
 TEST(MapLoop, CompactFormFactorsTheSharedEnding) {
   Config config;
-  config.compact = true;
+  config.map.compact = true;
   EXPECT_EQ(map_of_run(config, scan({0, 1, 2, 3, 4}, 0, {5, 5, 5, 7, 7}) +
                                    scan({0, 1, 2, 3, 4}, 1, {5, 5, 5, 7, 7}))
                 .body,

@@ -28,15 +28,15 @@ enum class Form { grid, compact, rods, log_grid };
 
 Config config_of(Form form) {
   Config config;
-  config.input_file = "data";
-  config.compact = form == Form::compact;
+  config.data.input_file = "data";
+  config.map.compact = form == Form::compact;
   if (form == Form::rods) {
-    config.map_form = MapForm::rods;
-    config.rod_width = 0.5;
+    config.map.form = MapForm::rods;
+    config.map.rod_width = 0.5;
   }
   if (form == Form::log_grid) {
-    config.log_z = true;
-    config.range_z = {1, 10};
+    config.scales.log_z = true;
+    config.scales.ranges.z = {1, 10};
   }
   return config;
 }
@@ -118,7 +118,7 @@ TEST(MissingValues, AQuadrangleLeftOutIsTheOneWithTheMissingCorner) {
 TEST(MissingValues, AZFormulaWithoutANumberDrawsNothingThere) {
   Config config = config_of(Form::grid);
   // sqrt of a negative z: the first scan's points have none.
-  set_column_source(config.columns, "sqrt(z)", 3);
+  set_column_source(config.data.columns, "sqrt(z)", 3);
   const test::InProcessRun run =
       test::run_in_process(config, two_scans({"-1", "-1", "-1", "4", "4", "4"}));
   ASSERT_FALSE(run.failed) << run.failure.message;

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "render/layout.h"
+#include "render/layout_of.h"
 #include "test_util.h"
 #include "util/failure.h"
 #include "util/number_format.h"
@@ -22,13 +23,14 @@ std::string at(double x, double y) { return general_text(x, 6) + " " + general_t
 class PageHeader : public testing::Test {
  protected:
   std::string header(const std::vector<std::string>& notes = {"n1", "n2"}) {
-    layout = derive_layout(config);
+    layout = test::layout_of(config);
     std::size_t next = 0;
     test::DocumentCapture document;
-    write_page_header(document.writer(), config, layout, [&] {
-      EXPECT_LT(next, notes.size());
-      return next < notes.size() ? notes[next++] : std::string();
-    });
+    write_page_header(document.writer(), config.texts, config.axes, layout,
+                      config.texts.notes != NotesChoice::hidden, [&] {
+                        EXPECT_LT(next, notes.size());
+                        return next < notes.size() ? notes[next++] : std::string();
+                      });
     notes_taken = next;
     return document.text();
   }
@@ -41,7 +43,7 @@ class PageHeader : public testing::Test {
 };
 
 TEST_F(PageHeader, TitleWithASymbolGroupIsLeftAligned) {
-  set_short_text(config.title, "Angle {/Symbol a} in degrees");
+  set_short_text(config.texts.title, "Angle {/Symbol a} in degrees");
   const std::string text = header();
   EXPECT_EQ(text.rfind("0 G /Helvetica findfont 2182 ScaleFont setfont \t\t%title\n" +
                            at(rel_page_x(0), rel_page_y(1.05)) +
@@ -53,9 +55,9 @@ TEST_F(PageHeader, TitleWithASymbolGroupIsLeftAligned) {
 }
 
 TEST_F(PageHeader, PlainTextsAreCentred) {
-  set_short_text(config.title, "Map (raw)");
-  set_short_text(config.label_x, "x [mm]");
-  set_short_text(config.label_y, "y [mm]");
+  set_short_text(config.texts.title, "Map (raw)");
+  set_short_text(config.texts.label_x, "x [mm]");
+  set_short_text(config.texts.label_y, "y [mm]");
   const std::string text = header();
   EXPECT_NE(text.find(at(rel_page_x(0.5), rel_page_y(1.05)) + " M (Map \\(raw\\)) Cshow\n"),
             std::string::npos);
@@ -70,7 +72,7 @@ TEST_F(PageHeader, PlainTextsAreCentred) {
 }
 
 TEST_F(PageHeader, XLabelWithASymbolGroupKeepsAllPiecesOnOneBaseline) {
-  set_short_text(config.label_x, "Position {/Symbol m}m");
+  set_short_text(config.texts.label_x, "Position {/Symbol m}m");
   EXPECT_NE(header().find(at(rel_page_x(0), rel_page_y(-0.05)) +
                           " (m) stringwidth pop neg add M (Position ) show /Symbol findfont 1636 "
                           "ScaleFont setfont (m) show /Helvetica findfont 1636 ScaleFont setfont "
@@ -79,10 +81,10 @@ TEST_F(PageHeader, XLabelWithASymbolGroupKeepsAllPiecesOnOneBaseline) {
 }
 
 TEST_F(PageHeader, LabelPositionsFollowTheTickSettings) {
-  config.ticks_out = false;
-  config.vertical_y_labels = false;
-  set_short_text(config.label_x, "x");
-  set_short_text(config.label_y, "{/Symbol+0.25 q}");
+  config.axes.ticks_out = false;
+  config.axes.vertical_y_labels = false;
+  set_short_text(config.texts.label_x, "x");
+  set_short_text(config.texts.label_y, "{/Symbol+0.25 q}");
   const std::string text = header();
   EXPECT_NE(text.find(general_text(rel_page_y(-0.03), 6) + " (m) stringwidth"), std::string::npos);
   EXPECT_NE(text.find(general_text(rel_page_x(-0.06), 6) + " (m) stringwidth pop neg add " +
@@ -92,7 +94,7 @@ TEST_F(PageHeader, LabelPositionsFollowTheTickSettings) {
 }
 
 TEST_F(PageHeader, WritesTheAxesAndTheGridsBeforeTheMap) {
-  config.grid_x = GridTime::before_map;
+  config.axes.grid_x = GridTime::before_map;
   const std::string text = header();
   const std::size_t x_axis = text.find("/TicsX {");
   const std::size_t y_axis = text.find("/TicsY {");
@@ -113,7 +115,7 @@ TEST_F(PageHeader, NotesShowTheTwoLinesOneAfterTheOther) {
 }
 
 TEST_F(PageHeader, ModernNotesKeepAGapBetweenTheTwoLines) {
-  config.modern = true;
+  config.texts.notes_fitted = true;
   struct Case {
     std::vector<std::string> notes;
     const char* shown;
@@ -132,31 +134,31 @@ TEST_F(PageHeader, ModernNotesKeepAGapBetweenTheTwoLines) {
 }
 
 TEST_F(PageHeader, NotesOffTakeNoLine) {
-  config.notes = false;
+  config.texts.notes = NotesChoice::hidden;
   EXPECT_EQ(header({}).find("%notes"), std::string::npos);
   EXPECT_EQ(notes_taken, 0u);
 }
 
 TEST_F(PageHeader, NotesGoWhereTheyAreAsked) {
-  config.notes_at = {0.25, 1.5};
+  config.texts.notes_at = {0.25, 1.5};
   EXPECT_NE(header().find("0.1 G " + at(rel_page_x(0.25), rel_page_y(1.5)) + " M (n1n2) show\n"),
             std::string::npos);
 }
 
 TEST_F(PageHeader, ClipPathFollowsTheGraphEdges) {
-  layout = derive_layout(config);
+  layout = test::layout_of(config);
   test::DocumentCapture document;
-  write_clip_path(document.writer(), config, layout);
+  write_clip_path(document.writer(), config.map.negative, layout);
   EXPECT_EQ(document.text(),
             "\ngsave 1 G 0 w\t\t\t\t%now establish clipping\n"
             "9019 6074 M 67769 0 V 0 47689 V -67769 0 V closepath clip stroke\n");
 }
 
 TEST_F(PageHeader, NegativeImageStrokesTheClipRectangleBlack) {
-  config.negative = true;
-  layout = derive_layout(config);
+  config.map.negative = true;
+  layout = test::layout_of(config);
   test::DocumentCapture document;
-  write_clip_path(document.writer(), config, layout);
+  write_clip_path(document.writer(), config.map.negative, layout);
   EXPECT_TRUE(document.text().starts_with("\ngsave 0 G 0 w\t")) << document.text();
 }
 

@@ -9,15 +9,17 @@
 #include "config/config.h"
 #include "config/option_values.h"
 #include "render/layout.h"
+#include "render/layout_of.h"
 #include "test_util.h"
 
 namespace quorix {
 namespace {
 
 std::string prolog_of(const Config& config) {
-  const Layout layout = derive_layout(config);
+  const Layout layout = test::layout_of(config);
   test::DocumentCapture document;
-  write_prolog(document.writer(), config, layout);
+  write_prolog(document.writer(), config.map, config.page.font_scale, config.run.command_line,
+               layout);
   return document.text();
 }
 
@@ -40,8 +42,8 @@ TEST(Prolog, ColourFormulaLinesArePaddedByTheirLength) {
 
 TEST(Prolog, HeaderAndDictionary) {
   Config config;
-  config.command_line = {"quorix"};
-  config.font_scale = 1.5;
+  config.run.command_line = {"quorix"};
+  config.page.font_scale = 1.5;
   EXPECT_EQ(prolog_of(config).substr(0, 400).rfind(
                 "%!PS-Adobe-2.0\n%%Creator: Program  quorix  by the quorix developers\n"
                 "%%BoundingBox: -17 0 585 836\n%%Pages: 1\n%%Orientation: Landscape\n"
@@ -55,7 +57,7 @@ TEST(Prolog, HeaderAndDictionary) {
 
 TEST(Prolog, CommandLineLineEndsBecomeBlanks) {
   Config config;
-  config.command_line = {"quorix", "-i", "data", "-t", "two\nlines\r"};
+  config.run.command_line = {"quorix", "-i", "data", "-t", "two\nlines\r"};
   EXPECT_NE(prolog_of(config).find("\n%quorixCommandLine: quorix -i data -t two lines \n"),
             std::string::npos);
 }
@@ -79,8 +81,8 @@ class ColourOperators : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(ColourOperators, DefineTheGrayOrTheColourOperator) {
   Config config;
-  config.color_mode = GetParam().mode;
-  config.rgb_formulas = GetParam().rgb;
+  config.map.color_mode = GetParam().mode;
+  config.map.rgb_formulas = GetParam().rgb;
   EXPECT_NE(prolog_of(config).find(GetParam().operators), std::string::npos);
 }
 
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ColourOperators, testing::ValuesIn(colour_cases)
 
 TEST(Prolog, PageSetUpWithBlackBackground) {
   Config config;
-  config.black_background = true;
+  config.map.black_background = true;
   EXPECT_TRUE(prolog_of(config).ends_with(
       "end\n%%EndProlog\n\n%%Page: 1 1\nqxdict begin\ngsave\n%0 0 translate\n"
       "0.01 0.01 scale\t\t\t\t\t\t%the unit is 0.01 bp\n"
@@ -99,7 +101,7 @@ TEST(Prolog, PageSetUpWithBlackBackground) {
 
 TEST(Prolog, PortraitPageKeepsTheBoundingBoxInOrderAndDoesNotTurn) {
   Config config;
-  config.paper = find_paper("a4");
+  config.page.paper = find_paper("a4");
   const std::string text = prolog_of(config);
   EXPECT_NE(text.find("%%BoundingBox: -15 2 585 836\n"), std::string::npos) << text;
   EXPECT_NE(text.find("%%Orientation: Portrait\n"), std::string::npos);

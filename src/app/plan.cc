@@ -1,0 +1,86 @@
+// Planning a run from its settled configuration.
+#include "app/plan.h"
+
+#include <string>
+#include <utility>
+
+#include "config/modern.h"
+#include "input/autoscale.h"
+#include "platform/platform.h"
+#include "text/text_reader.h"
+#include "util/failure.h"
+#include "util/file_names.h"
+
+namespace quorix {
+namespace {
+
+// A large map becomes an image, unless the form was chosen.
+std::optional<int> map_form_for(const MapStyle& map, std::uint64_t points, bool estimated,
+                                Reporter& reporter) {
+  if (!map.image_when_large || map.image_dpi || points <= image_point_threshold)
+    return map.image_dpi;
+  reporter.account("The map has " + std::string(estimated ? "about " : "") +
+                   std::to_string(points) + " points: it is drawn as an image of " +
+                   std::to_string(default_image_dpi) + " dpi (--vector draws it with vectors)\n");
+  return default_image_dpi;
+}
+
+// The autoscale pass reads the whole data: an output that cannot be written is reported before.
+void require_writable_output(const OutputChoice& output) {
+  const std::optional<std::string>& file = output.file;
+  if (file && *file != "-" && !names_output_pipe(*file) && !platform::can_write(*file))
+    fail("Cannot write file " + *file + " !\n");
+}
+
+}  // namespace
+
+std::optional<FirstLines> configured_first_lines(const Config& config) {
+  if (config.texts.notes == NotesChoice::when_text) return std::nullopt;
+  return FirstLines{config.texts.notes == NotesChoice::shown, config.data.first_line};
+}
+
+RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
+                  Reporter& reporter) {
+  RunPlan plan{.data = data,
+               .readable = data,
+               .copy = nullptr,
+               .first_lines = configured_first_lines(config),
+               .ranges = config.scales.ranges,
+               .image_dpi = config.map.image_dpi};
+  if (config.run.modern && config.scales.autoscale.any() && !data.can_read_twice()) {
+    // The autoscale pass and the map both read the data: standard input and a command's output
+    // are copied once so that figures from a pipe work as from a file.
+    auto copy = std::make_shared<DataCopy>();
+    copy->make(data);
+    plan.readable = DataSource::resolve(copy->name());
+    plan.copy = std::move(copy);
+  }
+  if (!plan.first_lines && plan.readable.can_read_twice()) {
+    // Data that can be read again are looked at now; the others in the map's own reader.
+    TextReader head;
+    head.open(plan.readable);
+    plan.first_lines = choose_first_lines(head.peek_text(first_lines_look_ahead),
+                                          config.data.columns.columns_to_read);
+  }
+  if (config.scales.autoscale.any()) {
+    require_writable_output(config.output);
+    const int first_line = plan.first_lines ? plan.first_lines->first_line : config.data.first_line;
+    const DataRanges ranges =
+        run_autoscale(config.data, config.scales, first_line, plan.readable, random, reporter);
+    plan.ranges = {ranges.x, ranges.y, ranges.z};
+    plan.image_dpi = map_form_for(config.map, ranges.points, false, reporter);
+  } else if (config.map.image_when_large && !config.map.image_dpi) {
+    // Without an autoscale pass the points are not counted: a plain file's size tells about how
+    // many there are.
+    if (const std::optional<std::uint64_t> size = plan.readable.plain_file_size()) {
+      TextReader head;
+      head.open(plan.readable);
+      plan.image_dpi = map_form_for(
+          config.map, estimate_data_lines(head.peek_text(first_lines_look_ahead), *size), true,
+          reporter);
+    }
+  }
+  return plan;
+}
+
+}  // namespace quorix

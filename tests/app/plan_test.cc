@@ -1,0 +1,132 @@
+// The plan of a run: the data's first lines, the ranges found by autoscaling, the map's form,
+// and the copy of data that can be read only once.
+#include "app/plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/modern.h"
+#include "test_reporter.h"
+#include "test_util.h"
+#include "text/text_reader.h"
+
+namespace quorix {
+namespace {
+
+/// The plan of `config` over the data `text` in memory.
+RunPlan plan_over(const Config& config, const std::string& text,
+                  Reporter& reporter = test::no_reporter()) {
+  FormulaRandom random;
+  return make_plan(config, DataSource::in_memory(text, "data"), random, reporter);
+}
+
+Config notes_follow_the_text() {
+  Config config;
+  config.data.input_file = "data";
+  config.texts.notes = NotesChoice::when_text;
+  return config;
+}
+
+struct FirstLinesCase {
+  const char* what;
+  std::string data;
+  bool notes;
+  int first_line;
+};
+
+void PrintTo(const FirstLinesCase& c, std::ostream* out) { *out << c.what; }
+
+const FirstLinesCase first_lines_cases[] = {
+    {"two lines of text are notes", "run 7\nsample b\n1 2 3\n4 5 6\n", true, 3},
+    {"one heading is passed over", "x y z\n1 2 3\n4 5 6\n", false, 2},
+    {"data from the first line", "1 2 3\n4 5 6\n", false, 1},
+};
+
+class PlannedFirstLines : public testing::TestWithParam<FirstLinesCase> {};
+
+TEST_P(PlannedFirstLines, FollowTheTextOfTheData) {
+  const FirstLinesCase& c = GetParam();
+  const RunPlan plan = plan_over(notes_follow_the_text(), c.data);
+  ASSERT_TRUE(plan.first_lines.has_value());
+  EXPECT_EQ(plan.first_lines->notes, c.notes);
+  EXPECT_EQ(plan.first_lines->first_line, c.first_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlannedFirstLines, testing::ValuesIn(first_lines_cases));
+
+TEST(Plan, ConfiguredFirstLinesStandWhateverTheData) {
+  Config config;
+  config.data.input_file = "data";
+  config.data.first_line = 5;
+  config.texts.notes = NotesChoice::hidden;
+  const RunPlan plan = plan_over(config, "1 2 3\n");
+  ASSERT_TRUE(plan.first_lines.has_value());
+  EXPECT_FALSE(plan.first_lines->notes);
+  EXPECT_EQ(plan.first_lines->first_line, 5);
+}
+
+TEST(Plan, AutoscaledAxesTakeTheDataAndTheOthersStayAsConfigured) {
+  Config config = notes_follow_the_text();
+  config.scales.autoscale = {true, false, true};
+  config.scales.ranges.y = {-3, 3};
+  test::RecordingReporter reporter;
+  const RunPlan plan = plan_over(config, "a\nb\n1 7 -2\n4 5 6\n\n2 9 10\n", reporter);
+  EXPECT_EQ(plan.ranges.x.from, 1);
+  EXPECT_EQ(plan.ranges.x.to, 4);
+  EXPECT_EQ(plan.ranges.y.from, -3);
+  EXPECT_EQ(plan.ranges.y.to, 3);
+  EXPECT_EQ(plan.ranges.z.from, -2);
+  EXPECT_EQ(plan.ranges.z.to, 10);
+  // The configuration keeps what it was given.
+  EXPECT_EQ(config.scales.ranges.x.to, 10);
+  EXPECT_NE(reporter.of(ReportKind::account).find("Autoscale: reading from data\n"),
+            std::string::npos);
+}
+
+TEST(Plan, ALargeMapBecomesAnImageUnlessItsFormWasChosen) {
+  // 250 001 points, one more than a map may have as vectors.
+  std::string data;
+  for (int i = 0; i <= 250000; ++i)
+    data += std::to_string(i % 500) + ' ' + std::to_string(i / 500) + ' ' + std::to_string(i % 7) +
+            '\n';
+  Config config;
+  apply_modern_defaults(config);
+  config.data.input_file = "data";
+  test::RecordingReporter reporter;
+  EXPECT_EQ(plan_over(config, data, reporter).image_dpi, default_image_dpi);
+  const std::string& told = reporter.of(ReportKind::account);
+  EXPECT_EQ(told.substr(told.rfind("The map")),
+            "The map has 250001 points: it is drawn as an image of 300 dpi (--vector draws it "
+            "with vectors)\n");
+
+  config.map.image_dpi = 150;
+  EXPECT_EQ(plan_over(config, data).image_dpi, 150);
+  config.map.image_dpi.reset();
+  config.map.image_when_large = false;
+  EXPECT_FALSE(plan_over(config, data).image_dpi.has_value());
+
+  data.erase(data.rfind("0 500 "));  // 250 000 points
+  config.map.image_when_large = true;
+  EXPECT_FALSE(plan_over(config, data).image_dpi.has_value());
+}
+
+TEST(Plan, DataReadOnlyOnceAreCopiedForTheAutoscalePassAndTheMap) {
+  Config config;
+  apply_modern_defaults(config);
+  config.data.input_file = "<printf '1 2 3\\n4 5 6\\n'";
+  FormulaRandom random;
+  const RunPlan plan =
+      make_plan(config, DataSource::resolve(*config.data.input_file), random, test::no_reporter());
+  ASSERT_NE(plan.copy, nullptr);
+  EXPECT_TRUE(plan.data.runs_command());
+  EXPECT_TRUE(plan.readable.can_read_twice());
+  EXPECT_EQ(plan.ranges.x.from, 1);
+  EXPECT_EQ(plan.ranges.z.to, 6);
+  TextReader copy;
+  copy.open(plan.readable);
+  EXPECT_EQ(copy.peek_text(100), "1 2 3\n4 5 6\n");
+}
+
+}  // namespace
+}  // namespace quorix
