@@ -38,7 +38,6 @@ void evaluate_text(benchmark::State& state, const std::string& text) {
 
 void evaluate_compiled(benchmark::State& state, const std::string& text) {
   const ColumnFormula formula(text);
-  if (!formula.is_compiled()) state.SkipWithError("the formula did not compile");
   Columns columns;
   FormulaRandom random;
   for (auto _ : state) benchmark::DoNotOptimize(formula.evaluate(columns.next(), random));

@@ -1,5 +1,7 @@
 // libFuzzer harness: preparing, analysing and evaluating column formulas; the compiled form must
-// agree with the evaluator that reads the text.
+// agree with the evaluator that reads the text, for texts with and without an error.
+#include <sanitizer/allocator_interface.h>
+
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/evaluate.h"
 #include "formula/formula.h"
 #include "formula/function_table.h"
 #include "fuzz_support.h"
@@ -27,6 +30,12 @@ bool same(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
          (std::isnan(a) && std::isnan(b));
 }
+
+// Allocations made so far, counted by a hook of the sanitizer's allocator.
+std::size_t allocations = 0;
+
+void count_allocation(const volatile void*, std::size_t) { ++allocations; }
+void ignore_free(const volatile void*) {}
 
 [[noreturn]] void mismatch(const char* what, const std::string& text, double a, double b) {
   std::fprintf(stderr, "%s for \"%s\": %.17g against %.17g\n", what, text.c_str(), a, b);
@@ -52,6 +61,7 @@ std::vector<double> column_values(unsigned kind) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::initialize();
+  __sanitizer_install_malloc_and_free_hooks(count_allocation, ignore_free);
   return 0;
 }
 
@@ -71,20 +81,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int read_error = read_value.error;
 
     const ColumnFormula formula(text);
+    if (formula.compiled().stack_needed() > formula_stack_capacity)
+      mismatch("stack too small", text, formula.compiled().stack_needed(), formula_stack_capacity);
     FormulaRandom compiled_random;
+    const std::size_t allocations_before = allocations;
     const FormulaValue compiled_value = formula.evaluate(columns, compiled_random);
+    if (allocations != allocations_before)
+      mismatch("evaluation allocates", text, 0,
+               static_cast<double>(allocations - allocations_before));
     const double compiled = compiled_value.value;
     if (compiled_value.error != read_error)
       mismatch("error codes differ", text, read_error, compiled_value.error);
     if (!same(read, compiled)) mismatch("values differ", text, read, compiled);
-    if (formula.is_compiled() && read_error != 0) mismatch("compiled with an error", text, read, 0);
     // The compiled form calls random() and srand() as the text does, in the same order: both
     // generators end in the same state.
     if (compiled_random.state != read_random.state)
       mismatch("generators differ", text, read_random.state, compiled_random.state);
 
+    // A second evaluation from where the first left the generator: the text read afresh and the
+    // compiled form still agree, and a copy of the formula evaluates as the original.
+    const FormulaValue read_again = evaluate_formula(&text, columns, read_random);
+    const ColumnFormula copy(formula);
+    const FormulaValue compiled_again = copy.evaluate(columns, compiled_random);
+    if (compiled_again.error != read_again.error || !same(read_again.value, compiled_again.value) ||
+        compiled_random.state != read_random.state)
+      mismatch("second evaluations differ", text, read_again.value, compiled_again.value);
+
     // The analyses: a plain reference is that column; and the highest column named is enough to
-    // evaluate the formula, since every column beyond the values given reads as 0.
+    // evaluate the formula, with or without an error, since every column beyond the values given
+    // reads as 0.
     const int plain = plain_column_of(&text);
     const int highest = highest_column_of(&text);
     // (A level's sum starts at 0, so the formula "x" turns a column value -0 into 0.)
@@ -93,12 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       mismatch("plain column misread", text, read, column);
     if (plain > 0 && highest != plain)
       mismatch("plain column not the highest", text, plain, highest);
-    if (read_error == 0) {
-      FormulaRandom fewer_random;
-      const auto needed = columns.first(static_cast<std::size_t>(highest) + 1);
-      const double fewer = evaluate_formula(&text, needed, fewer_random).value;
-      if (!same(read, fewer)) mismatch("highest column too low", text, read, fewer);
-    }
+    FormulaRandom fewer_random;
+    const auto needed = columns.first(static_cast<std::size_t>(highest) + 1);
+    const FormulaValue fewer = formula.evaluate(needed, fewer_random);
+    if (!same(read, fewer.value) || fewer.error != read_error)
+      mismatch("highest column too low", text, read, fewer.value);
   });
   return 0;
 }

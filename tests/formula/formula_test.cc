@@ -62,14 +62,21 @@ TEST(HighestColumnOf, FindsTheHighestReference) {
 
 const std::vector<double> columns{0, 0.5, -2, 16, 9};
 
-TEST(ColumnFormula, CompilesOnlyTextsWithoutError) {
-  for (std::string_view text : {"sqrt(abs($3))*2", "x", "pow(2)3)", "-0"}) {
-    EXPECT_TRUE(ColumnFormula(std::string(text)).is_compiled()) << text;
+TEST(ColumnFormula, TextWithAnErrorDrawsWhatComesBeforeItsFailureAtEveryEvaluation) {
+  // The draw is a completed term; the failure in the second factor of the next term leaves the
+  // sum of the terms before it. The srand after the failure is never called, so the generator
+  // goes on from one evaluation to the next.
+  const ColumnFormula formula("random(32767)+2*foo+srand(1)");
+  FormulaRandom random;
+  for (const double expected : {16838.0, 5758.0, 10113.0}) {
+    const FormulaValue result = formula.evaluate(columns, random);
+    EXPECT_EQ(result.value, expected);
+    EXPECT_EQ(result.error, 1);
   }
-  for (std::string_view text : {"", "sqrt(", "2x", "$123", "foo", "pow(2)"}) {
-    EXPECT_FALSE(ColumnFormula(std::string(text)).is_compiled()) << text;
-  }
-  EXPECT_FALSE(ColumnFormula().is_compiled());
+  const ColumnFormula empty;
+  const FormulaValue result = empty.evaluate(columns, random);
+  EXPECT_EQ(result.value, 0);
+  EXPECT_EQ(result.error, 1);
 }
 
 TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
@@ -81,14 +88,12 @@ TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
   FormulaRandom random;
   for (const ColumnFormula* f : {&copy, &assigned, &moved}) {
     EXPECT_EQ(f->text(), "sqrt(z)+x");
-    EXPECT_TRUE(f->is_compiled());
     const FormulaValue result = f->evaluate(columns, random);
     EXPECT_EQ(result.value, 4.5);
     EXPECT_EQ(result.error, 0);
   }
   ColumnFormula broken("1+");
   assigned = broken;
-  EXPECT_FALSE(assigned.is_compiled());
   const FormulaValue result = assigned.evaluate(columns, random);
   EXPECT_EQ(result.value, 0);
   EXPECT_EQ(result.error, 1);
@@ -96,7 +101,6 @@ TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
 
 TEST(ColumnFormula, CompiledFormulaGoesOnWithTheGeneratorPassedIn) {
   const ColumnFormula draw("random(32767)");
-  ASSERT_TRUE(draw.is_compiled());
   FormulaRandom first;
   FormulaRandom second;
   // The classic sequence of the generator seeded with 1, drawn by one evaluation after another.
@@ -104,7 +108,6 @@ TEST(ColumnFormula, CompiledFormulaGoesOnWithTheGeneratorPassedIn) {
   EXPECT_EQ(draw.evaluate({}, first).value, 5758);
   EXPECT_EQ(draw.evaluate({}, second).value, 16838);
   const ColumnFormula reseed("srand(1)+random(32767)");
-  ASSERT_TRUE(reseed.is_compiled());
   EXPECT_EQ(reseed.evaluate({}, first).value, 16838);
   EXPECT_EQ(draw.evaluate({}, first).value, 5758);
 }
@@ -140,13 +143,12 @@ testing::AssertionResult compiled_matches_reference(const std::string& text) {
     const FormulaValue got = formula.evaluate(values, random);
 
     if (!same_bits(got.value, expected.value) || got.error != expected.error ||
-        random.state != reference_random.state ||
-        formula.is_compiled() != (expected.error == 0)) {
+        random.state != reference_random.state) {
       return testing::AssertionFailure()
              << "\"" << text << "\" over column set " << set << ": value " << got.value
              << " (reference " << expected.value << "), error " << got.error << " ("
-             << expected.error << "), generator " << random.state << " ("
-             << reference_random.state << "), compiled " << formula.is_compiled();
+             << expected.error << "), generator " << random.state << " (" << reference_random.state
+             << ")";
     }
   }
   return testing::AssertionSuccess();
@@ -186,7 +188,7 @@ TEST(ColumnFormula, MatchesReferenceOnChosenTexts) {
       "rad2sec*sec2rad",
       "log(x)+log10(y)",
       "(((((x)))))",
-      // Texts with errors go to the text-reading evaluator.
+      // Texts with errors.
       "",
       "1+",
       "2*-3",
@@ -321,9 +323,10 @@ TEST(ColumnFormula, MatchesReferenceOnGeneratedTexts) {
   for (int i = 0; i < 4000; ++i) {
     const std::string text = maker.make();
     ASSERT_TRUE(compiled_matches_reference(text)) << "text " << i;
-    (ColumnFormula(text).is_compiled() ? valid : invalid) += 1;
+    FormulaRandom random;
+    (ColumnFormula(text).evaluate(columns, random).error == 0 ? valid : invalid) += 1;
   }
-  // Both ways of evaluating must have been exercised in earnest.
+  // Texts with and without errors must have been exercised in earnest.
   EXPECT_GT(valid, 1000) << invalid;
   EXPECT_GT(invalid, 1000) << valid;
 }
@@ -333,7 +336,6 @@ TEST(ColumnFormula, RefusesDeepNestingLikeTheReference) {
   deep += "x";
   deep += std::string(100000, ')');
   const ColumnFormula formula(deep);
-  EXPECT_FALSE(formula.is_compiled());
   FormulaRandom random;
   const FormulaValue result = formula.evaluate(columns, random);
   EXPECT_EQ(result.value, 0);
