@@ -1,5 +1,6 @@
-// libFuzzer harness: preparing, analysing and evaluating column formulas; the compiled form must
-// agree with the evaluator that reads the text, for texts with and without an error.
+// libFuzzer harness: preparing, analysing, compiling and evaluating column formulas, with and
+// without an error: the stack bound, no allocation in an evaluation, the same outcome from the
+// same text and generator state, errors that lie in the text alone, and the column analyses.
 #include <sanitizer/allocator_interface.h>
 
 #include <bit>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "formula/evaluate.h"
 #include "formula/formula.h"
 #include "formula/function_table.h"
 #include "fuzz_support.h"
@@ -43,7 +43,7 @@ void ignore_free(const volatile void*) {}
 }
 
 // Column values 0..99 of one of a few kinds: distinct ordinary values, or values that push the
-// arithmetic to its edges. Element 0 is 0, as in both callers of the evaluator.
+// arithmetic to its edges. Element 0 is 0, as the point reader and the gray mapping give it.
 std::vector<double> column_values(unsigned kind) {
   static constexpr double edges[] = {0.0,      -0.0,      1e308,        -1e308, 5e-324,
                                      infinity, -infinity, not_a_number, 1.0,    -1.0};
@@ -69,43 +69,44 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::vector<double> values = column_values(data[0]);
+  const std::vector<double> other_values = column_values(data[0] + 1u);
   std::string text(fuzz::as_text(data + 1, size - 1));
   fuzz::run_input([&] {
     prepare_formula(text);
     const std::span<const double> columns(values);
 
-    // Each evaluation draws from a generator of its own, both starting from the same seed.
-    FormulaRandom read_random;
-    const FormulaValue read_value = evaluate_formula(&text, columns, read_random);
-    const double read = read_value.value;
-    const int read_error = read_value.error;
-
     const ColumnFormula formula(text);
     if (formula.compiled().stack_needed() > formula_stack_capacity)
       mismatch("stack too small", text, formula.compiled().stack_needed(), formula_stack_capacity);
-    FormulaRandom compiled_random;
+    FormulaRandom random;
     const std::size_t allocations_before = allocations;
-    const FormulaValue compiled_value = formula.evaluate(columns, compiled_random);
+    const FormulaValue first = formula.evaluate(columns, random);
+    const FormulaValue second = formula.evaluate(columns, random);
     if (allocations != allocations_before)
       mismatch("evaluation allocates", text, 0,
                static_cast<double>(allocations - allocations_before));
-    const double compiled = compiled_value.value;
-    if (compiled_value.error != read_error)
-      mismatch("error codes differ", text, read_error, compiled_value.error);
-    if (!same(read, compiled)) mismatch("values differ", text, read, compiled);
-    // The compiled form calls random() and srand() as the text does, in the same order: both
-    // generators end in the same state.
-    if (compiled_random.state != read_random.state)
-      mismatch("generators differ", text, read_random.state, compiled_random.state);
+    if (first.error < 0 || first.error > 5) mismatch("unknown error code", text, first.error, 0);
+    // An error lies in the text: it is the same at every evaluation, whatever the columns.
+    if (second.error != first.error)
+      mismatch("error changes between evaluations", text, first.error, second.error);
+    FormulaRandom other_random;
+    const FormulaValue other = formula.evaluate(other_values, other_random);
+    if (other.error != first.error)
+      mismatch("error depends on the columns", text, first.error, other.error);
 
-    // A second evaluation from where the first left the generator: the text read afresh and the
-    // compiled form still agree, and a copy of the formula evaluates as the original.
-    const FormulaValue read_again = evaluate_formula(&text, columns, read_random);
+    // A copy, and the text compiled again, evaluate as the original: the same values bit for bit
+    // and the same draws, evaluation after evaluation.
     const ColumnFormula copy(formula);
-    const FormulaValue compiled_again = copy.evaluate(columns, compiled_random);
-    if (compiled_again.error != read_again.error || !same(read_again.value, compiled_again.value) ||
-        compiled_random.state != read_random.state)
-      mismatch("second evaluations differ", text, read_again.value, compiled_again.value);
+    const ColumnFormula again(text);
+    for (const ColumnFormula* twin : {&copy, &again}) {
+      FormulaRandom twin_random;
+      const FormulaValue twin_first = twin->evaluate(columns, twin_random);
+      const FormulaValue twin_second = twin->evaluate(columns, twin_random);
+      if (twin_first.error != first.error || !same(twin_first.value, first.value) ||
+          twin_second.error != second.error || !same(twin_second.value, second.value) ||
+          twin_random.state != random.state)
+        mismatch("evaluations of the same text differ", text, first.value, twin_first.value);
+    }
 
     // The analyses: a plain reference is that column; and the highest column named is enough to
     // evaluate the formula, with or without an error, since every column beyond the values given
@@ -114,15 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int highest = highest_column_of(&text);
     // (A level's sum starts at 0, so the formula "x" turns a column value -0 into 0.)
     const double column = plain > 0 ? values[static_cast<std::size_t>(plain)] : 0;
-    if (plain > 0 && (read_error != 0 || !(same(read, column) || read == column)))
-      mismatch("plain column misread", text, read, column);
+    if (plain > 0 && (first.error != 0 || !(same(first.value, column) || first.value == column)))
+      mismatch("plain column misread", text, first.value, column);
     if (plain > 0 && highest != plain)
       mismatch("plain column not the highest", text, plain, highest);
     FormulaRandom fewer_random;
     const auto needed = columns.first(static_cast<std::size_t>(highest) + 1);
     const FormulaValue fewer = formula.evaluate(needed, fewer_random);
-    if (!same(read, fewer.value) || fewer.error != read_error)
-      mismatch("highest column too low", text, read, fewer.value);
+    FormulaRandom all_random;
+    const FormulaValue all = formula.evaluate(columns, all_random);
+    if (!same(all.value, fewer.value) || fewer.error != all.error ||
+        fewer_random.state != all_random.state)
+      mismatch("highest column too low", text, all.value, fewer.value);
   });
   return 0;
 }

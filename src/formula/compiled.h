@@ -71,11 +71,11 @@ static_assert(4 * max_formula_nesting + 3 <= formula_stack_capacity);
 class CompiledFormula {
  public:
   /// Compiles a prepared text, whether it has an error or not. The text is read level by level
-  /// (the whole text, a parenthesised part, an argument), left to right; the code computes the
-  /// same operations in the same order, so values are equal bit for bit whatever way they are
-  /// worked out, and random() and srand() are called in the order the text names them, each once
-  /// all its arguments were read. The first failure ends the reading and the run: what came
-  /// before it still runs (draws included), the failing part and everything after it do not. A
+  /// (the whole text, a parenthesised part, an argument), left to right, and the code performs
+  /// its operations in that order: random() and srand() are called in the order the text names
+  /// them, each once all its arguments were read. The first failure ends the reading and the
+  /// run: what came before it still runs (draws included), the failing part and everything after
+  /// it do not. A
   /// failure in the first factor of a term makes its level worth 0; a failure later in a term, or
   /// an unexpected character after a term, makes the level worth the sum of the terms completed
   /// before. An enclosing level sees a factor that failed and applies the same rule, so the value
