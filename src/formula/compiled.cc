@@ -24,15 +24,15 @@ class Compiler {
       code_.push_back(instruction);
     }
     if (max_stack_ > formula_stack_capacity) {
-      // The bound on the stack rules this out; should the grammar change, the run stays safe.
+      // The bound on the stack rules this out; should the grammar change, the run stays safe
+      // (and `stack_needed` tells the fuzz harness).
       code_.assign(1, make(FormulaOp::fail));
       code_[0].failure = {5, false};
-      max_stack_ = 0;
     }
     return std::move(code_);
   }
 
-  /// The most values the code keeps on the stack.
+  /// The most values the text's operations keep on the stack.
   int stack_needed() const { return max_stack_; }
 
  private:

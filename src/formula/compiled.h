@@ -85,7 +85,8 @@ class CompiledFormula {
   /// The value and error over `columns`, drawing random() from `random`; allocates nothing.
   FormulaValue run(std::span<const double> columns, FormulaRandom& random) const;
 
-  /// The most values the code keeps on the stack; never more than `formula_stack_capacity`.
+  /// The most values the text's operations keep on the stack. No text needs more than
+  /// `formula_stack_capacity`; one that did would be refused with error 5.
   int stack_needed() const { return stack_needed_; }
 
  private:
