@@ -534,9 +534,10 @@ constexpr std::array<char, letters_length()> make_letters() {
 
 constexpr auto letters = make_letters();
 
-/// Whether the table is well formed: every name appears once, every key ends in ':', a letter
-/// is none of the markers, every route a row names can be read (by its rule or a legacy reader),
-/// an optional value only on a long option.
+/// Whether the table's names are well formed: every name appears once, every key ends in ':', a
+/// letter is none of the markers, an optional value only on a long option. (That every route a
+/// row names can be read, its rule's words matching its option's, is checked by a test: a
+/// sanitizing build cannot compare function addresses at compile time.)
 constexpr bool table_is_well_formed() {
   const std::size_t count = std::size(table);
   for (std::size_t i = 0; i < count; ++i) {
@@ -544,10 +545,6 @@ constexpr bool table_is_well_formed() {
     if (a.letter != 0 && arguments_of_marker(a.letter) != 0) return false;
     if (!a.key.empty() && a.key.back() != ':') return false;
     if (a.arity == Arity::optional && a.long_name.empty()) return false;
-    const bool by_rule = a.set != nullptr;
-    if ((a.letter != 0 || !a.long_name.empty()) && !by_rule && a.legacy.option == nullptr)
-      return false;
-    if (!a.key.empty() && !by_rule && a.legacy.key == nullptr) return false;
     for (std::size_t j = i + 1; j < count; ++j) {
       const Parameter& b = table[j];
       if (a.letter != 0 && a.letter == b.letter) return false;
@@ -558,22 +555,7 @@ constexpr bool table_is_well_formed() {
   }
   return true;
 }
-static_assert(table_is_well_formed(), "every name once, and a way to read every route");
-
-/// A rule's words on the command line must be what the row's arity says.
-constexpr bool arities_match_rules() {
-  for (const Parameter& row : table) {
-    if (row.legacy.option != nullptr || (row.letter == 0 && row.long_name.empty())) continue;
-    const ValueKind kind = row.value.kind;
-    const Arity wanted = kind == ValueKind::none || kind == ValueKind::flag ? Arity::none
-                         : kind == ValueKind::pair                          ? Arity::two
-                                                                            : Arity::one;
-    if (row.arity != wanted && !(row.arity == Arity::optional && wanted == Arity::one))
-      return false;
-  }
-  return true;
-}
-static_assert(arities_match_rules(), "an option's words are those of its value");
+static_assert(table_is_well_formed(), "every name once");
 
 std::string lower_case(std::string_view text) {
   std::string lower(text);

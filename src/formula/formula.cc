@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "formula/compiled.h"
 #include "formula/formula_text.h"
 
 namespace quorix {
@@ -54,34 +53,9 @@ int highest_column_of(const std::string* text) {
   return highest;
 }
 
-struct ColumnFormula::Program {
-  CompiledFormula compiled;
-};
+ColumnFormula::ColumnFormula() : ColumnFormula(std::string()) {}
 
-ColumnFormula::ColumnFormula() = default;
-
-ColumnFormula::ColumnFormula(std::string prepared_text) : text_(std::move(prepared_text)) {
-  if (std::optional<CompiledFormula> compiled = CompiledFormula::compile(text_)) {
-    program_ = std::make_unique<Program>(Program{std::move(*compiled)});
-  }
-}
-
-ColumnFormula::ColumnFormula(const ColumnFormula& other)
-    : text_(other.text_),
-      program_(other.program_ ? std::make_unique<Program>(*other.program_) : nullptr) {}
-
-ColumnFormula& ColumnFormula::operator=(const ColumnFormula& other) {
-  if (this != &other) *this = ColumnFormula(other);
-  return *this;
-}
-
-ColumnFormula::ColumnFormula(ColumnFormula&&) noexcept = default;
-ColumnFormula& ColumnFormula::operator=(ColumnFormula&&) noexcept = default;
-ColumnFormula::~ColumnFormula() = default;
-
-FormulaValue ColumnFormula::evaluate(std::span<const double> columns, FormulaRandom& random) const {
-  if (program_ == nullptr) return evaluate_formula(&text_, columns, random);
-  return {program_->compiled.run(columns, random), 0};
-}
+ColumnFormula::ColumnFormula(std::string prepared_text)
+    : text_(std::move(prepared_text)), compiled_(CompiledFormula::compile(text_)) {}
 
 }  // namespace quorix

@@ -2,11 +2,11 @@
 // numbers of a data line.
 #pragma once
 
-#include <memory>
 #include <span>
 #include <string>
 
-#include "formula/evaluate.h"
+#include "formula/compiled.h"
+#include "formula/function_table.h"
 
 namespace quorix {
 
@@ -20,33 +20,30 @@ int plain_column_of(const std::string* text);
 /// For a prepared text: the highest column number it refers to; 0 if none (or a missing text).
 int highest_column_of(const std::string* text);
 
-/// A prepared formula held together with a compiled form, so that evaluating it for every data
-/// point does not read the text again. Gives exactly the values, error codes and order of
-/// random/srand calls of `evaluate_formula` on the same text.
+/// A prepared formula held together with its compiled form, so that evaluating it for every data
+/// point does not read the text again. A text with an error is compiled too: every evaluation
+/// gives its error code and the value the failure leaves, after the draws made before it.
 class ColumnFormula {
  public:
+  /// The empty text, which has error 1.
   ColumnFormula();
   /// Takes an already prepared text.
   explicit ColumnFormula(std::string prepared_text);
-  ColumnFormula(const ColumnFormula& other);
-  ColumnFormula& operator=(const ColumnFormula& other);
-  ColumnFormula(ColumnFormula&&) noexcept;
-  ColumnFormula& operator=(ColumnFormula&&) noexcept;
-  ~ColumnFormula();
 
   const std::string& text() const { return text_; }
 
-  /// True when the text evaluates without error and is held compiled; a text with an error is
-  /// read afresh by `evaluate_formula` at every evaluation.
-  bool is_compiled() const { return program_ != nullptr; }
+  /// Evaluates over `columns` (element n is column n; a column beyond the values given reads 0),
+  /// drawing random() from `random`.
+  FormulaValue evaluate(std::span<const double> columns, FormulaRandom& random) const {
+    return compiled_.run(columns, random);
+  }
 
-  /// Evaluates over `columns`, drawing random() from `random`.
-  FormulaValue evaluate(std::span<const double> columns, FormulaRandom& random) const;
+  /// The compiled form.
+  const CompiledFormula& compiled() const { return compiled_; }
 
  private:
-  struct Program;
   std::string text_;
-  std::unique_ptr<Program> program_;  ///< Absent when the text has a syntax error.
+  CompiledFormula compiled_;
 };
 
 }  // namespace quorix

@@ -1,5 +1,4 @@
-// Lexical pieces of the formula language, shared by the text-reading evaluator, the compiler and
-// the textual analyses.
+// Lexical pieces of the formula language, shared by the compiler and the textual analyses.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +6,10 @@
 namespace quorix {
 
 /// How deeply parenthesised parts and function arguments may nest below the whole formula. Every
-/// level costs a few stack frames in the evaluator and the compiler, so a text nested deeper than
-/// this is refused with error 5 instead of exhausting the stack; real formulas nest a handful of
-/// levels. "((1))" nests 2 deep; 256 levels of parentheses are accepted, 257 are refused.
+/// level costs a few stack frames in the compiler and a few values on the stack of the compiled
+/// code, so a text nested deeper than this is refused with error 5 instead of exhausting either;
+/// real formulas nest a handful of levels. "((1))" nests 2 deep; 256 levels of parentheses are
+/// accepted, 257 are refused.
 constexpr int max_formula_nesting = 256;
 
 /// A decimal digit.

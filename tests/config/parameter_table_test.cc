@@ -118,6 +118,31 @@ TEST_P(OneParameterEveryRoute, StoresTheSameConfiguration) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OneParameterEveryRoute, testing::ValuesIn(route_cases));
 
+// --- The rows ---
+
+TEST(ParameterTable, EveryRouteOfARowCanBeRead) {
+  for (const Parameter& row : parameters()) {
+    const bool by_rule = row.set != nullptr;
+    if (row.letter != 0 || !row.long_name.empty())
+      EXPECT_TRUE(by_rule || row.legacy.option != nullptr) << row.name;
+    if (!row.key.empty()) EXPECT_TRUE(by_rule || row.legacy.key != nullptr) << row.name;
+  }
+}
+
+TEST(ParameterTable, AnOptionTakesTheWordsOfItsValue) {
+  for (const Parameter& row : parameters()) {
+    if (row.legacy.option != nullptr || (row.letter == 0 && row.long_name.empty())) continue;
+    const ValueKind kind = row.value.kind;
+    const Arity wanted = kind == ValueKind::none || kind == ValueKind::flag ? Arity::none
+                         : kind == ValueKind::pair                          ? Arity::two
+                                                                            : Arity::one;
+    if (row.arity == Arity::optional)
+      EXPECT_EQ(wanted, Arity::one) << row.name;
+    else
+      EXPECT_EQ(row.arity, wanted) << row.name;
+  }
+}
+
 // --- Positional slots ---
 
 TEST(ParameterTable, EverySlotHasItsParameter) {

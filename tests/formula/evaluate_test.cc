@@ -1,7 +1,5 @@
-// Evaluating formula texts: values, error codes and the values of failing evaluations, the
-// division rule, every constant and function, the random generator and the nesting limit.
-#include "formula/evaluate.h"
-
+// Evaluating formula texts: values, error codes and the values and draws of failing evaluations,
+// the division rule, every constant and function, the random generator and the nesting limit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formula/formula.h"
@@ -25,12 +24,13 @@ constexpr double pi = std::numbers::pi;
 /// x (column 1) is 0.5, y is -2, z is 16 and $4 is 9; columns from 5 on are not given.
 const std::vector<double> columns{0, 0.5, -2, 16, 9};
 
-/// Prepares a copy of the text, then evaluates it over `values`, drawing from `random`.
+/// Prepares a copy of the text, compiles it, then evaluates it over `values`, drawing from
+/// `random`.
 FormulaValue evaluate_text(std::string_view text, FormulaRandom& random,
                            const std::vector<double>& values = columns) {
   std::string prepared(text);
   prepare_formula(prepared);
-  return evaluate_formula(&prepared, values, random);
+  return ColumnFormula(std::move(prepared)).evaluate(values, random);
 }
 
 /// The same with a generator of its own, as a run starts it.
@@ -103,6 +103,16 @@ const EvalCase grammar_cases[] = {
     // Arguments are found by counting parentheses: the ")" ends the first argument of pow, and
     // the second one runs from there to the next ")".
     {"pow(2)3)", 0, 8},
+    {"pow(2)+3)", 0, 8},
+    // Each level sums its terms from 0.
+    {"-x", 0, -0.5},
+    {"y+0", 0, -2},
+    {"z/y", 0, -8},
+    {"2+3*4-8/2/2", 0, 12},
+    {"(((((x)))))", 0, 0.5},
+    {"$0+$1+$2+$3+$4+$5+$6+$7+$99", 0, 23.5},
+    {"1e400-1e400", 0, nan},
+    {"pow(y,0.5)", 0, nan},
 };
 INSTANTIATE_TEST_SUITE_P(Grammar, EvaluateFormula, testing::ValuesIn(grammar_cases));
 
@@ -119,6 +129,8 @@ const EvalCase error_cases[] = {
     {"e2", 1, 0},
     {"sin()", 1, 0},
     {"#", 1, 0},
+    {")", 1, 0},
+    {",", 1, 0},
     // 2: an unexpected character after a complete factor.
     {"2x", 2, 0},
     {"0x10", 2, 0},
@@ -135,6 +147,7 @@ const EvalCase error_cases[] = {
     {"pow(2)", 3, 0},
     {"ifpos(1,2", 3, 0},
     {"sin((1)", 3, 0},
+    {"(", 3, 0},
     // 4: a malformed column reference.
     {"$", 4, 0},
     {"$a", 4, 0},
@@ -148,17 +161,33 @@ const EvalCase error_cases[] = {
     {"4+2*pow(2)", 3, 4},
     {"4+pow(2)", 3, 0},
     {"1-2*$", 4, 1},
+    {"x-y*$123+z", 4, 0.5},
     {"5+.", 2, 5},
     {"1+2*(3+foo)", 1, 1},
     {"7-(2*-3)", 1, 0},
     {"1+2*sin(4,5)", 2, 1},
+    {"1-3+2*foo", 1, -2},
+    {"1+2)", 2, 1},
+    {"1+2,3", 2, 1},
+    {"sqrt(-1)+2*foo", 1, nan},
+    {"1e400+2*foo", 1, inf},
+    {"5+2*pow(1,foo)", 1, 5},
+    {"5+2*sin(1x)", 2, 5},
+    // A level inside fails like the whole text, but only the whole text's sum is the value: the
+    // sums completed inside parentheses or arguments count for nothing.
+    {"(1+2*foo)", 1, 0},
+    {"5+(1+2*foo)", 1, 0},
+    {"5+2*(1+2*foo)", 1, 5},
+    {"2*(3+4*foo)", 1, 0},
+    {"pow(2)3)+(1,2)", 2, 0},
+    {"pow(2)3)+2*(1,2)", 2, 8},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, EvaluateFormula, testing::ValuesIn(error_cases));
 
 const EvalCase division_cases[] = {
-    {"7/2", 0, 3.5},     {"1/0", 0, 1e308}, {"-1/0", 0, -1e308},   {"(-1)/0", 0, -1e308},
-    {"0/0", 0, 1},       {"-0/0", 0, 1},    {"5/(2-2)", 0, 1e308}, {"sqrt(-1)/0", 0, -1e308},
-    {"2*3/0", 0, 1e308},
+    {"7/2", 0, 3.5},     {"1/0", 0, 1e308},   {"-1/0", 0, -1e308},   {"(-1)/0", 0, -1e308},
+    {"0/0", 0, 1},       {"-0/0", 0, 1},      {"5/(2-2)", 0, 1e308}, {"sqrt(-1)/0", 0, -1e308},
+    {"2*3/0", 0, 1e308}, {"-x/0", 0, -1e308},
 };
 INSTANTIATE_TEST_SUITE_P(Division, EvaluateFormula, testing::ValuesIn(division_cases));
 
@@ -234,11 +263,19 @@ const EvalCase function_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Functions, EvaluateFormula, testing::ValuesIn(function_cases));
 
-TEST(EvaluateFormula, MissingTextIsZeroWithoutError) {
-  FormulaRandom random;
-  const FormulaValue result = evaluate_formula(nullptr, columns, random);
-  EXPECT_EQ(result.value, 0);
-  EXPECT_EQ(result.error, 0);
+TEST(EvaluateFormula, SumsTurnANegativeZeroIntoZero) {
+  // x is -0 and y is 0. A level's sum starts at 0, and 0 + -0 is 0; the division rule looks at
+  // the dividend's sign only.
+  const std::vector<double> zeros{0, -0.0, 0.0};
+  for (std::string_view text :
+       {"x", "-y", "x*y", "-x*x", "x*0", "(x)", "sgn(x)", "x-0", "0-0", "-0"}) {
+    const FormulaValue result = evaluate_text(text, zeros);
+    EXPECT_EQ(result.value, 0) << text;
+    EXPECT_FALSE(std::signbit(result.value)) << text;
+    EXPECT_EQ(result.error, 0) << text;
+  }
+  EXPECT_EQ(evaluate_text("1/x", zeros).value, 1e308);
+  EXPECT_EQ(evaluate_text("-1/y", zeros).value, -1e308);
 }
 
 TEST(EvaluateFormula, GrayMappingColumnsGiveOnlyX) {
@@ -400,12 +437,58 @@ INSTANTIATE_TEST_SUITE_P(
                     NestingCase{"256 functions", nested("abs(", ")", 256), 0, 1},
                     NestingCase{"257 parentheses", nested("(", ")", 257), 5, 0},
                     NestingCase{"257 functions", nested("abs(", ")", 257), 5, 0},
+                    NestingCase{"256 second arguments", nested("pow(1,", ")", 256), 0, 1},
+                    NestingCase{"257 second arguments", nested("pow(1,", ")", 257), 5, 0},
+                    // The value of the failure is the sum of the terms before it.
+                    NestingCase{"a term before", "2+3*" + nested("(", ")", 257), 5, 2},
                     // Deep enough to exhaust the stack if it were followed.
                     NestingCase{"a sum before", "2+" + nested("(", ")", 100000), 5, 0},
                     NestingCase{"functions", nested("sin(", ")", 100000), 5, 0},
                     NestingCase{"second arguments", nested("pow(1,", ")", 100000), 5, 0},
                     // Unclosed, the text ends inside the first parenthesis before anything nests.
                     NestingCase{"unclosed", std::string(100000, '('), 3, 0}));
+
+/// A text with an error, the error and value it gives from a generator started as a run starts
+/// it, and the next draw after the evaluation, which tells which draws and seedings it made.
+struct DrawCase {
+  std::string text;
+  int error;
+  double value;
+  double next_draw;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << '"' << c.text.substr(0, 40) << '"'; }
+
+class FailingEvaluationDraws : public testing::TestWithParam<DrawCase> {};
+
+TEST_P(FailingEvaluationDraws, WhatComesBeforeTheFailureOnly) {
+  const DrawCase& c = GetParam();
+  FormulaRandom random;
+  const FormulaValue result = evaluate_text(c.text, random);
+  EXPECT_EQ(result.error, c.error);
+  EXPECT_EQ(result.value, c.value);
+  EXPECT_EQ(draw(random), c.next_draw);
+}
+
+// Seeded with 1 the generator draws 16838, 5758, 10113; seeded with 9 it first draws 20472, with
+// 2 908, with 5 18655 and then 8457.
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingEvaluationDraws,
+    testing::Values(
+        // The draw of a completed term happens, whatever the value of the failure.
+        DrawCase{"random(32767)+foo", 1, 0, 5758}, DrawCase{"random(32767)*foo", 1, 0, 5758},
+        DrawCase{"random(32767)+2*foo", 1, 16838, 5758},
+        DrawCase{"random(32767)-random(32767)*3x", 2, 16838, 10113},
+        // A function whose arguments were read is called even when the text fails right after it.
+        DrawCase{"random(32767)+srand(9)x", 2, 16838, 20472},
+        // A function is called only once all its arguments were read without failure; the
+        // arguments read before the failing one have drawn and seeded.
+        DrawCase{"random(foo)", 1, 0, 16838}, DrawCase{"pow(random(32767),foo)", 1, 0, 5758},
+        DrawCase{"ifpos(random(1),srand(2),2x)", 2, 0, 908},
+        DrawCase{"srand(5)+2*(random(1)+foo)", 1, 0, 8457},
+        // An argument that never ends or nests too deeply is not read at all.
+        DrawCase{"random(32767)+2*sin(random(32767)", 3, 16838, 5758},
+        DrawCase{"random(32767)+2*" + nested("random(", ")", 257), 5, 16838, 5758}));
 
 }  // namespace
 }  // namespace quorix

@@ -1,19 +1,21 @@
-// Preparing and analysing formula texts, and the compiled formula against the text-reading
-// evaluator.
+// Preparing and analysing formula texts, and the formula held with its compiled form.
 #include "formula/formula.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "formula/evaluate.h"
+#include "formula/compiled.h"
+#include "formula/formula_text.h"
 #include "formula/function_table.h"
 
 namespace quorix {
@@ -62,14 +64,21 @@ TEST(HighestColumnOf, FindsTheHighestReference) {
 
 const std::vector<double> columns{0, 0.5, -2, 16, 9};
 
-TEST(ColumnFormula, CompilesOnlyTextsWithoutError) {
-  for (std::string_view text : {"sqrt(abs($3))*2", "x", "pow(2)3)", "-0"}) {
-    EXPECT_TRUE(ColumnFormula(std::string(text)).is_compiled()) << text;
+TEST(ColumnFormula, TextWithAnErrorDrawsWhatComesBeforeItsFailureAtEveryEvaluation) {
+  // The draw is a completed term; the failure in the second factor of the next term leaves the
+  // sum of the terms before it. The srand after the failure is never called, so the generator
+  // goes on from one evaluation to the next.
+  const ColumnFormula formula("random(32767)+2*foo+srand(1)");
+  FormulaRandom random;
+  for (const double expected : {16838.0, 5758.0, 10113.0}) {
+    const FormulaValue result = formula.evaluate(columns, random);
+    EXPECT_EQ(result.value, expected);
+    EXPECT_EQ(result.error, 1);
   }
-  for (std::string_view text : {"", "sqrt(", "2x", "$123", "foo", "pow(2)"}) {
-    EXPECT_FALSE(ColumnFormula(std::string(text)).is_compiled()) << text;
-  }
-  EXPECT_FALSE(ColumnFormula().is_compiled());
+  const ColumnFormula empty;
+  const FormulaValue result = empty.evaluate(columns, random);
+  EXPECT_EQ(result.value, 0);
+  EXPECT_EQ(result.error, 1);
 }
 
 TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
@@ -81,14 +90,12 @@ TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
   FormulaRandom random;
   for (const ColumnFormula* f : {&copy, &assigned, &moved}) {
     EXPECT_EQ(f->text(), "sqrt(z)+x");
-    EXPECT_TRUE(f->is_compiled());
     const FormulaValue result = f->evaluate(columns, random);
     EXPECT_EQ(result.value, 4.5);
     EXPECT_EQ(result.error, 0);
   }
   ColumnFormula broken("1+");
   assigned = broken;
-  EXPECT_FALSE(assigned.is_compiled());
   const FormulaValue result = assigned.evaluate(columns, random);
   EXPECT_EQ(result.value, 0);
   EXPECT_EQ(result.error, 1);
@@ -96,7 +103,6 @@ TEST(ColumnFormula, CopiesAndMovesKeepTextAndCode) {
 
 TEST(ColumnFormula, CompiledFormulaGoesOnWithTheGeneratorPassedIn) {
   const ColumnFormula draw("random(32767)");
-  ASSERT_TRUE(draw.is_compiled());
   FormulaRandom first;
   FormulaRandom second;
   // The classic sequence of the generator seeded with 1, drawn by one evaluation after another.
@@ -104,13 +110,27 @@ TEST(ColumnFormula, CompiledFormulaGoesOnWithTheGeneratorPassedIn) {
   EXPECT_EQ(draw.evaluate({}, first).value, 5758);
   EXPECT_EQ(draw.evaluate({}, second).value, 16838);
   const ColumnFormula reseed("srand(1)+random(32767)");
-  ASSERT_TRUE(reseed.is_compiled());
   EXPECT_EQ(reseed.evaluate({}, first).value, 16838);
   EXPECT_EQ(draw.evaluate({}, first).value, 5758);
 }
 
-/// Column sets the comparison runs over: ordinary values, a negative zero, values that are not
-/// finite, and the two columns of the gray mapping (so that y, z and $2 upward are missing).
+TEST(ColumnFormula, RunsTheTextThatNeedsTheMostStack) {
+  // Every level holds a sum, a term and two finished arguments while its third argument is
+  // worked out, 256 levels deep.
+  std::string text;
+  for (int i = 0; i < max_formula_nesting; ++i) text += "1+2*ifpos(1,2,";
+  text += "1+2*3" + std::string(max_formula_nesting, ')');
+  const ColumnFormula formula(text);
+  EXPECT_LE(formula.compiled().stack_needed(), formula_stack_capacity);
+  EXPECT_GE(formula.compiled().stack_needed(), 4 * max_formula_nesting);
+  FormulaRandom random;
+  const FormulaValue result = formula.evaluate(columns, random);
+  EXPECT_EQ(result.value, 5);
+  EXPECT_EQ(result.error, 0);
+}
+
+/// Column sets to evaluate over: ordinary values, a negative zero, values that are not finite, and
+/// the two columns of the gray mapping (so that y, z and $2 upward are missing).
 const std::vector<std::vector<double>> column_sets{
     {0, 0.5, -2, 16, 9, 1e308, -3.25},
     {0, -0.0, -0.0, 0, -1},
@@ -125,87 +145,32 @@ bool same_bits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-/// Evaluates a text both ways from the same generator state and reports the first difference in
-/// value, error code, compilation or the generator state left behind.
-testing::AssertionResult compiled_matches_reference(const std::string& text) {
+/// Evaluates a text over each column set twice from the same generator state: once over all the
+/// columns, once over the columns up to the highest the text names. Reports the first difference
+/// in value, error code or the generator state left behind.
+testing::AssertionResult needs_no_column_beyond_the_highest(const std::string& text) {
   const ColumnFormula formula(text);
+  const auto needed = static_cast<std::size_t>(highest_column_of(&text)) + 1;
   for (std::size_t set = 0; set < column_sets.size(); ++set) {
     const std::vector<double>& values = column_sets[set];
-    FormulaRandom reference_random;
-    reference_random.seed(12345);
-    const FormulaValue expected = evaluate_formula(&text, values, reference_random);
+    FormulaRandom all_random;
+    all_random.seed(12345);
+    const FormulaValue all = formula.evaluate(values, all_random);
 
     FormulaRandom random;
     random.seed(12345);
-    const FormulaValue got = formula.evaluate(values, random);
+    const FormulaValue got =
+        formula.evaluate(std::span(values).first(std::min(needed, values.size())), random);
 
-    if (!same_bits(got.value, expected.value) || got.error != expected.error ||
-        random.state != reference_random.state ||
-        formula.is_compiled() != (expected.error == 0)) {
+    if (!same_bits(got.value, all.value) || got.error != all.error ||
+        random.state != all_random.state) {
       return testing::AssertionFailure()
-             << "\"" << text << "\" over column set " << set << ": value " << got.value
-             << " (reference " << expected.value << "), error " << got.error << " ("
-             << expected.error << "), generator " << random.state << " ("
-             << reference_random.state << "), compiled " << formula.is_compiled();
+             << "\"" << text << "\" over column set " << set << ": value " << got.value << " ("
+             << all.value << " over all columns), error " << got.error << " (" << all.error
+             << "), generator " << random.state << " (" << all_random.state << ")";
     }
   }
   return testing::AssertionSuccess();
-}
-
-TEST(ColumnFormula, MatchesReferenceOnChosenTexts) {
-  const std::string_view texts[] = {
-      "sqrt(abs($3))*2",
-      "x",
-      "-x",
-      "-0",
-      "0*-1",
-      "x*0",
-      "-(x)",
-      "y+0",
-      "0-0",
-      "1/0",
-      "0/0",
-      "-x/0",
-      "z/y",
-      "2+3*4-8/2/2",
-      "-2*3",
-      "+5",
-      "1e400-1e400",
-      "1e-400",
-      "mod(x,0)",
-      "mod(-1,3)",
-      "ifpos(x,random(1),srand(3))+random(2)",
-      "srand(x*100)+random(5)*random(5)",
-      "pow(2)3)",
-      "pow(2)+3)",
-      "pow(y,0.5)",
-      "sinc(x)+sgn(y)+step(z)+int(y)+round(x)",
-      "$0+$1+$2+$3+$4+$5+$6+$7+$99",
-      "eq(x,x)",
-      "ifno0(x,y,z)*ifneg0(y,1,2)",
-      "rad2sec*sec2rad",
-      "log(x)+log10(y)",
-      "(((((x)))))",
-      // Texts with errors go to the text-reading evaluator.
-      "",
-      "1+",
-      "2*-3",
-      "1+2*foo",
-      "1+2+3x",
-      "sin(1,2)",
-      "pow(2)",
-      "$123",
-      "1-2*$",
-      "5+.",
-      "sin()",
-      "x(1)",
-      "0x10",
-      ")",
-      "(",
-      ",",
-      "1,2",
-  };
-  for (std::string_view text : texts) EXPECT_TRUE(compiled_matches_reference(std::string(text)));
 }
 
 /// A small deterministic maker of formula texts: mostly well formed from the grammar, with
@@ -314,32 +279,19 @@ class TextMaker {
   std::uint64_t state_ = 20240611;
 };
 
-TEST(ColumnFormula, MatchesReferenceOnGeneratedTexts) {
+TEST(HighestColumnOf, IsEnoughToEvaluateGeneratedTexts) {
   TextMaker maker;
   int valid = 0;
   int invalid = 0;
   for (int i = 0; i < 4000; ++i) {
     const std::string text = maker.make();
-    ASSERT_TRUE(compiled_matches_reference(text)) << "text " << i;
-    (ColumnFormula(text).is_compiled() ? valid : invalid) += 1;
+    ASSERT_TRUE(needs_no_column_beyond_the_highest(text)) << "text " << i;
+    FormulaRandom random;
+    (ColumnFormula(text).evaluate(columns, random).error == 0 ? valid : invalid) += 1;
   }
-  // Both ways of evaluating must have been exercised in earnest.
+  // Texts with and without errors must have been exercised in earnest.
   EXPECT_GT(valid, 1000) << invalid;
   EXPECT_GT(invalid, 1000) << valid;
-}
-
-TEST(ColumnFormula, RefusesDeepNestingLikeTheReference) {
-  std::string deep(100000, '(');
-  deep += "x";
-  deep += std::string(100000, ')');
-  const ColumnFormula formula(deep);
-  EXPECT_FALSE(formula.is_compiled());
-  FormulaRandom random;
-  const FormulaValue result = formula.evaluate(columns, random);
-  EXPECT_EQ(result.value, 0);
-  EXPECT_EQ(result.error, 5);
-  EXPECT_TRUE(compiled_matches_reference(std::string(256, '(') + "x" + std::string(256, ')')));
-  EXPECT_TRUE(compiled_matches_reference(std::string(257, '(') + "x" + std::string(257, ')')));
 }
 
 }  // namespace
