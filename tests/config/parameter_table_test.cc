@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Table, OneParameterEveryRoute, testing::ValuesIn(route_
 TEST(ParameterTable, EveryRouteOfARowCanBeRead) {
   for (const Parameter& row : parameters()) {
     const bool by_rule = row.set != nullptr;
-    if (row.letter != 0 || !row.long_name.empty())
-      EXPECT_TRUE(by_rule || row.legacy.option != nullptr) << row.name;
-    if (!row.key.empty()) EXPECT_TRUE(by_rule || row.legacy.key != nullptr) << row.name;
+    const bool has_option = row.letter != 0 || !row.long_name.empty();
+    EXPECT_TRUE(!has_option || by_rule || row.legacy.option != nullptr) << row.name;
+    EXPECT_TRUE(row.key.empty() || by_rule || row.legacy.key != nullptr) << row.name;
   }
 }
 
@@ -136,10 +136,8 @@ TEST(ParameterTable, AnOptionTakesTheWordsOfItsValue) {
     const Arity wanted = kind == ValueKind::none || kind == ValueKind::flag ? Arity::none
                          : kind == ValueKind::pair                          ? Arity::two
                                                                             : Arity::one;
-    if (row.arity == Arity::optional)
-      EXPECT_EQ(wanted, Arity::one) << row.name;
-    else
-      EXPECT_EQ(row.arity, wanted) << row.name;
+    const Arity given = row.arity == Arity::optional ? Arity::one : row.arity;
+    EXPECT_EQ(given, wanted) << row.name;
   }
 }
 
