@@ -138,6 +138,21 @@ TEST_F(ImageForm, LooksLikeTheVectorForm) {
   }
 }
 
+TEST_F(ImageForm, RodsThinnerThanAPixelStillPaintAPixelAcross) {
+  // A hundredth of the distance between scans is a twentieth of a pixel at 100 dpi: the vector
+  // form's strokes still paint a pixel across, and so must the image's rods.
+  test::write_file(folder + "/in.dat", surface(60, 80));
+  draw_twice("in.dat", {"-R", "0.01", "-b"}, "vector.ps", "image.ps", {"--image=100"});
+  const test::Picture vector = render("vector.ps", {.dpi = 100});
+  const test::Picture image = render("image.ps", {.dpi = 100});
+  const long all = static_cast<long>(vector.width) * vector.height;
+  const long vector_ink = all - test::pixels_of(vector, {255, 255, 255});
+  const long image_ink = all - test::pixels_of(image, {255, 255, 255});
+  EXPECT_GT(vector_ink, 10000);
+  EXPECT_GT(image_ink, vector_ink * 8 / 10) << vector_ink;
+  EXPECT_LT(image_ink, vector_ink * 12 / 10) << vector_ink;
+}
+
 TEST_F(ImageForm, DataEndingInsideAScanStillGiveTheImageOfWhatWasDrawn) {
   // The data stop in the middle of a scan, without the blank line that ends it: the map ends
   // there, and the image holds every strip drawn, as the vector form does.

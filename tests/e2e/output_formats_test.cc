@@ -218,6 +218,24 @@ TEST_F(OutputFormats, PngPageHasThePapersSizeAtTheResolutionAndIsUpright) {
   }
 }
 
+TEST_F(OutputFormats, PngCellsMeetWithoutSeams) {
+  // Every cell in the same gray: with the letters' edges smoothed but not the map's areas, the
+  // middle of the map is that one gray, with no lighter pixel where two cells meet.
+  write("flat.dat", test::grid_data({.scans = 40, .points = 40}));  // z is 5 everywhere
+  const test::RunResult result =
+      run_quorix(folder, {"-i", "flat.dat", "-o", "flat.png", "-z", "0", "10", "--dpi", "100"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::optional<test::Picture> image = read_png(read("flat.png"));
+  ASSERT_TRUE(image.has_value());
+  const test::Rgb middle = image->rgb(image->width / 2, image->height / 2);
+  long other = 0;
+  for (int y = image->height * 3 / 10; y < image->height * 7 / 10; ++y)
+    for (int x = image->width * 3 / 10; x < image->width * 7 / 10; ++x)
+      other += image->rgb(x, y) != middle;
+  EXPECT_EQ(other, 0);
+  EXPECT_NE(middle, (test::Rgb{255, 255, 255}));
+}
+
 TEST_F(OutputFormats, SetupFileGivesThePngResolution) {
   test::write_file(path("setup.qrx"),
                    "quorix_version: 1\ninput_data_file: surface.dat\noutput_ps_file: map.png\n"

@@ -55,6 +55,18 @@ const TickCase tick_cases[] = {
      {"1e-20", "1e-15", "1e-10", "1e-05", "1", "100000", "1e+10", "1e+15", "1e+20"}, {}},
     {"LogLessThanADecade", 2, 8, true, {"2", "4", "6", "8"}, {0, 0.5, 0.79248, 1}},
     {"LogNotPositive", 0, 10, true, {}, {}},
+    // Ranges that do not begin at a power of ten: each tick at log10(value / from) / log10(to /
+    // from) along the bar.
+    {"LogFromThree", 3, 3000, true, {"5", "10", "20", "50", "100", "200", "500", "1000", "2000"},
+     {0.07395, 0.17429, 0.27464, 0.40728, 0.50763, 0.60797, 0.74062, 0.84096, 0.94130}},
+    {"LogAcrossOne", 0.3, 700, true,
+     {"0.5", "1", "2", "5", "10", "20", "50", "100", "200", "500"},
+     {0.06587, 0.15525, 0.24463, 0.36278, 0.45216, 0.54154, 0.65970, 0.74908, 0.83846, 0.95661}},
+    {"LogEightDecadesFromSeven", 7, 7e8, true,
+     {"10", "100", "1000", "10000", "100000", "1e+06", "1e+07", "1e+08"},
+     {0.01936, 0.14436, 0.26936, 0.39436, 0.51936, 0.64436, 0.76936, 0.89436}},
+    {"LogLinearTicksFromTwoAndAHalf", 2.5, 40, true, {"10", "20", "30", "40"},
+     {0.5, 0.75, 0.89624, 1}},
 };
 
 class ColorbarTickChoice : public testing::TestWithParam<TickCase> {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,28 @@ TEST(SampleCptPalette, NormalisedFileMapsTheGrayValueAndOtherFilesTheZRange) {
   EXPECT_EQ(log[0], (Bytes{0, 0, 0}));
   EXPECT_EQ(log[255], (Bytes{200, 200, 200}));
   EXPECT_NEAR(log[128][0], 100, 1);  // the middle gray value is z = 10
+}
+
+// Samples that fall exactly on a segment's ends: the file's first z takes its first colour, not
+// the B colour, and its last z its last colour, not the F colour; where two segments meet, the
+// colour they share.
+TEST(SampleCptPalette, ExactEndsOfTheSegmentsTakeTheSegmentsColours) {
+  const Range range{0, 40};
+  // The z of table entry i, written with all its digits so that the file holds it exactly.
+  const auto z_of = [&](int i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g",
+                  range.from + static_cast<double>(i) / 255 * (range.to - range.from));
+    return std::string(text);
+  };
+  const std::string file = z_of(64) + " 0 0 0 " + z_of(128) + " 100 100 100\n" + z_of(128) +
+                           " 100 100 100 " + z_of(192) + " 200 200 200\nB 0 0 255\nF 255 0 0\n";
+  const PaletteTable table = sample_palette(parse_cpt(file, "ends.cpt"), range, false);
+  EXPECT_EQ(table[63], (Bytes{0, 0, 255}));
+  EXPECT_EQ(table[64], (Bytes{0, 0, 0}));
+  EXPECT_EQ(table[128], (Bytes{100, 100, 100}));
+  EXPECT_EQ(table[192], (Bytes{200, 200, 200}));
+  EXPECT_EQ(table[193], (Bytes{255, 0, 0}));
 }
 
 TEST(ResolvePalette, NamesTheBuiltInPalettesForAnUnknownOne) {
