@@ -29,13 +29,6 @@ MinorTicks minor_place(long long place) {
                       : MinorTicks::none;
 }
 
-// A row names only the fields it has; the others keep their defaults. (GCC before 14 warns of
-// every field a designated initializer leaves to its default.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-
 /// Longest gray formula kept.
 constexpr std::size_t gray_formula_limit = 255;
 
@@ -492,10 +485,6 @@ constexpr Parameter table[] = {
      .legacy = {.why = "its defaults are set before the setup file is read (see modern.h)",
                 .option = modern_option}},
 };
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 /// The marker of a word count in the option letters.
 constexpr char marker_of(Arity arity) {

@@ -67,8 +67,9 @@ enum class ValueKind : std::uint8_t {
   text,   ///< A text; a key takes the rest of its line without the blanks that begin it.
   real,   ///< A decimal number.
   whole,  ///< A whole number.
-  pair,   ///< Two decimal numbers: x and y, or from and to.
-  color,  ///< A colour: #rrggbb, r,g,b or a name.
+  pair,    ///< Two decimal numbers: x and y, or from and to.
+  color,   ///< A colour: #rrggbb, r,g,b or a name.
+  choice,  ///< One of the rule's `words`, in any letter case; the value is its place among them.
 };
 
 /// What a parameter's value must be.
@@ -78,12 +79,14 @@ enum class ValueKind : std::uint8_t {
 /// EXPECTED" for an empty word), in a setup file "KEY EXPECTED required on line N !". A colour
 /// says what is wrong with it instead: "Option --NAME: FAULT", "Wrong KEY on line N" and the
 /// fault. A rule without an `expected` text reads numbers as the oldest options and keys did:
-/// "Wrong number WORD" on the command line, the typed reads of the setup file's reader.
+/// "Wrong number WORD" on the command line, the typed reads of the setup file's reader. A choice
+/// always has an `expected` text, the words it takes ("corners or points").
 struct ValueRule {
   ValueKind kind = ValueKind::none;
-  std::string_view expected;  ///< What a valid value is, in words.
+  std::string_view expected{};  ///< What a valid value is, in words.
   double min = 0;             ///< The range of a number with an `expected` text.
   double max = 0;
+  std::span<const std::string_view> words{};  ///< The words of a choice.
 };
 
 /// A value as a route has read it, before a setter stores it.
@@ -114,23 +117,23 @@ struct OptionWords {
 /// How the older routes read a parameter otherwise than its rule says. Each reader replaces the
 /// rule on its route; `why` says how the routes differ.
 struct LegacyRoutes {
-  std::string_view why;
+  std::string_view why{};
   void (*option)(Config& config, OptionWords& words) = nullptr;
   void (*key)(TextReader& reader, Config& config, Reporter& reporter) = nullptr;
 };
 
 /// One parameter.
 struct Parameter {
-  std::string_view name;       ///< What it is, in a word or two.
-  char letter = 0;             ///< Its one-letter option; 0: none.
-  std::string_view long_name;  ///< Its long option without the dashes; empty: none.
-  std::string_view key;        ///< Its key in the keyword setup format, colon included.
-  Slot slot = Slot::none;      ///< Its place in the positional setup format.
-  Arity arity = Arity::none;   ///< The words its option takes.
-  ValueRule value;             ///< What its value must be.
-  Setter set = nullptr;        ///< Stores the value; absent where a legacy reader does it all.
-  std::string_view help;       ///< Its lines of the usage screen's long options; empty: none.
-  LegacyRoutes legacy;         ///< Where an older route reads it otherwise.
+  std::string_view name{};       ///< What it is, in a word or two.
+  char letter = 0;               ///< Its one-letter option; 0: none.
+  std::string_view long_name{};  ///< Its long option without the dashes; empty: none.
+  std::string_view key{};        ///< Its key in the keyword setup format, colon included.
+  Slot slot = Slot::none;        ///< Its place in the positional setup format.
+  Arity arity = Arity::none;     ///< The words its option takes.
+  ValueRule value{};             ///< What its value must be.
+  Setter set = nullptr;          ///< Stores the value; absent where a legacy reader does it all.
+  std::string_view help{};       ///< Its lines of the usage screen's long options; empty: none.
+  LegacyRoutes legacy{};         ///< Where an older route reads it otherwise.
 };
 
 /// Every parameter.

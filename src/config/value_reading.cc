@@ -1,6 +1,7 @@
 // Reading a parameter's value from an option's words and from the keyword setup file.
 #include "config/value_reading.h"
 
+#include <cctype>
 #include <charconv>
 #include <string>
 
@@ -34,6 +35,20 @@ bool read_checked_number(const ValueRule& rule, std::string_view word, Value& va
       parse_whole_in_range(word, static_cast<int>(rule.min), static_cast<int>(rule.max));
   if (whole) value.whole = *whole;
   return whole.has_value();
+}
+
+/// The place of `word` among the words of a choice, letter case aside; nothing when it is none.
+std::optional<std::size_t> choice_of(const ValueRule& rule, std::string_view word) {
+  for (std::size_t i = 0; i < rule.words.size(); ++i) {
+    const std::string_view known = rule.words[i];
+    if (known.size() != word.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < word.size() && same; ++k)
+      same = std::tolower(static_cast<unsigned char>(word[k])) ==
+             std::tolower(static_cast<unsigned char>(known[k]));
+    if (same) return i;
+  }
+  return std::nullopt;
 }
 
 /// A switch word: yes is exactly y, Y or 1; every other word (yes and on too) is no.
@@ -93,6 +108,13 @@ void apply_option(const Parameter& row, Config& config, OptionWords& words, std:
         value.color = *color.color;
         break;
       }
+      case ValueKind::choice: {
+        const std::optional<std::size_t> place = choice_of(rule, word);
+        if (!place) refuse();
+        value.text = word;
+        value.whole = static_cast<long long>(*place);
+        break;
+      }
     }
   }
   row.set(config, value);
@@ -150,6 +172,13 @@ void read_key_value(const Parameter& row, TextReader& reader, Config& config, Re
       const ColorValue color = parse_color(read_setup_word(reader));
       if (!color.color) reader.report_wrong(row.key, color.fault + "\n");
       value.color = *color.color;
+      break;
+    }
+    case ValueKind::choice: {
+      text = read_setup_word(reader);
+      const std::optional<std::size_t> place = choice_of(rule, text);
+      if (!place) refuse();
+      value.whole = static_cast<long long>(*place);
       break;
     }
   }
