@@ -3,7 +3,7 @@
 #   make deps   installs what the build, the tests and the program need (Debian)
 #   make test   installs what the tests need, builds with warnings as errors, and runs every test,
 #               normally and under AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz
-#               harness for a short while
+#               harness for a short while; its last line says what passed
 #   make bench  runs the whole-program benchmark and the Google Benchmark cases
 #   make install   installs the program, its manual page and the examples under PREFIX
 #                  (/usr/local), staged under DESTDIR when that is given
@@ -85,11 +85,13 @@ deps:
 # The whole test binary at once, for GoogleTest's own summary (ctest runs the same cases one by
 # one: `ctest -L unit` in a build folder leaves out the slow end-to-end suites).
 unit-tests: build
-	cd $(BUILD) && QUORIX_REQUIRE_GS=1 ./quorix_tests --gtest_brief=1
+	cd $(BUILD) && QUORIX_REQUIRE_GS=1 ./quorix_tests --gtest_brief=1 \
+	  --gtest_output=json:unit-results.json
 
 asan-tests: build-asan
 	cd $(ASAN_BUILD) && QUORIX_REQUIRE_GS=1 ASAN_OPTIONS=detect_leaks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./quorix_tests --gtest_brief=1
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./quorix_tests --gtest_brief=1 \
+	  --gtest_output=json:asan-results.json
 
 # Every recorded run of the program, byte for byte: documents, console streams, exit codes.
 golden: build
@@ -102,6 +104,7 @@ test: deps
 	$(MAKE) install-check
 	$(MAKE) asan-tests WERROR=ON
 	$(MAKE) fuzz-smoke WERROR=ON
+	@python3 tests/summary.py $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Only the programs the benchmarks run are built here (not the tests, which have their own builds).
 bench:
