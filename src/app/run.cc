@@ -24,12 +24,10 @@
 #include "util/failure.h"
 #include "util/file_names.h"
 #include "util/number_format.h"
+#include "util/version.h"
 
 namespace quorix {
 namespace {
-
-constexpr const char* banner =
-    "\nProgram  quorix  (version December 2026) by the quorix developers, everywhere\n";
 
 // Longest part of a data line shown as a note.
 constexpr std::size_t note_limit = 254;
@@ -99,7 +97,9 @@ void Run::open_document() {
   else
     out_.open(config.output.file, ConversionPage{layout_->paper, config.output.dpi});
   std::string colours = "gray";
-  if (config.map.color_mode != ColorMode::gray) {
+  if (config.map.palette) {
+    colours = "colour (palette " + *config.map.palette + ')';
+  } else if (config.map.color_mode != ColorMode::gray) {
     const auto& rgb = config.map.rgb_formulas;
     colours = "colour (rgb " + std::to_string(rgb[0]) + ';' + std::to_string(rgb[1]) + ';' +
               std::to_string(rgb[2]) + ')';
@@ -242,7 +242,8 @@ std::string elapsed_time_text(long long ticks) {
 
 int program_main(int argc, char** argv) {
   const long long start = platform::clock_ticks();
-  std::cerr << banner;
+  std::cerr << "\nProgram  quorix  (version " << release_name
+            << ") by the quorix developers, everywhere\n";
   if (argc < 2) {
     std::cerr << usage_text(Config{});
     std::cerr.flush();

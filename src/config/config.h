@@ -191,6 +191,7 @@ struct AxesStyle {
   UserTicks ticks_y;
   bool ticks_out = true;
   bool vertical_y_labels = true;
+  bool same_decimals = false;  ///< The labels of one axis all with as many decimals as its finest.
   double minor_x_freq = 1;
   double minor_y_freq = 1;
   MinorTicks minor_x = MinorTicks::none;

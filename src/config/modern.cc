@@ -20,6 +20,7 @@ void apply_modern_defaults(Config& config) {
   config.texts.notes_fitted = true;
   config.page.font_scale = 1.5;
   config.axes.vertical_y_labels = false;  // tick labels read without turning the head
+  config.axes.same_decimals = true;       // 48.8 49.0 49.2, not 48.8 49 49.2
 }
 
 void settle_modern_defaults(Config& config) {

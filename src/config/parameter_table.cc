@@ -9,6 +9,7 @@
 #include "config/option_values.h"
 #include "config/usage.h"
 #include "util/failure.h"
+#include "util/version.h"
 
 #ifndef QUORIX_VERSION
 #define QUORIX_VERSION "0.0.0"
@@ -359,6 +360,12 @@ constexpr Parameter table[] = {
      .key = "vertical_yticks_labels:",
      .value = flag_value,
      .set = [](Config& c, const Value& v) { c.axes.vertical_y_labels = v.on; }},
+    {.name = "tick labels with the same decimals",
+     .long_name = "same-decimals",
+     .key = "same_decimals:",
+     .value = flag_value,
+     .set = [](Config& c, const Value& v) { c.axes.same_decimals = v.on; },
+     .help = "--same-decimals  ... the tick labels of an axis with the same number of decimals\n"},
     {.name = "minor x ticks per step",
      .key = "minor_x_freq:",
      .value = real_value,
@@ -410,7 +417,9 @@ constexpr Parameter table[] = {
      .value = no_value,
      .set =
          [](Config&, const Value&) {
-           throw Failure{std::string("quorix ") + QUORIX_VERSION + "\n", ConsoleStream::out, 0};
+           throw Failure{std::string("quorix ") + QUORIX_VERSION + " (version " + release_name +
+                             ")\n",
+                         ConsoleStream::out, 0};
          },
      .help = "--version        ... the program's version\n"},
     {.name = "safe mode",

@@ -55,6 +55,29 @@ long long tick_length(const Layout& layout) {
   return (height_part + width_part) / 2;
 }
 
+// The value that labels a tick at `v`: the tick at zero is labelled 0.
+double label_value(const TickSet& ticks, double v) {
+  return std::fabs(v) < ticks.step * 1e-14 ? 0 : v;
+}
+
+// The decimals of the finest label of an axis as "%g" writes it, so that every label can have as
+// many; -1 (each label as "%g" writes it) when a label needs an exponent.
+int label_decimals(const TickSet& ticks) {
+  int decimals = 0;
+  for (int k = 0; k <= max_ticks + 1; ++k) {
+    const double v = ticks.from + k * ticks.step;
+    if (!(v <= ticks.last)) break;
+    char text[max_real_chars];
+    const char* end = format_real(text, text + sizeof text, label_value(ticks, v), false, 6);
+    const std::string_view label(text, static_cast<std::size_t>(end - text));
+    if (label.find('e') != std::string_view::npos) return -1;
+    const std::size_t point = label.find('.');
+    if (point != std::string_view::npos)
+      decimals = std::max(decimals, static_cast<int>(label.size() - point - 1));
+  }
+  return decimals;
+}
+
 // Writes TicsX or TicsY; returns the number of ticks it draws.
 int write_tick_procedure(DocumentWriter& out, const AxesStyle& axes, const Axis& axis,
                          long long length) {
@@ -72,21 +95,28 @@ int write_tick_procedure(DocumentWriter& out, const AxesStyle& axes, const Axis&
   const long long tick = outward ? -length : length;            // the tick, from the edge
   const long long label_gap = outward ? -length : -2 * length;  // then on to the label's top
   const long long mirrored = outward ? length : -length;        // the tick on the opposite edge
+  const int decimals = axes.same_decimals ? label_decimals(ticks) : -1;
+  const auto label = [&](double v) -> DocumentWriter& {
+    if (decimals < 0) return out << v;
+    char text[max_real_chars];
+    const char* end = format_real(text, text + sizeof text, v, true, decimals);
+    return out << std::string_view(text, static_cast<std::size_t>(end - text));
+  };
   int count = 0;
   // The count of ticks is bounded by the choice of the tick set; the loop's own bound is a guard.
   for (int k = 0; k <= max_ticks + 1; ++k) {
     double v = ticks.from + k * ticks.step;  // afresh for each tick: no sum of rounding errors
     if (!(v <= ticks.last)) break;
-    if (std::fabs(v) < ticks.step * 1e-14) v = 0;  // the tick at zero is labelled 0
+    v = label_value(ticks, v);
     const int position = floor_to_int(axis.page(v));
     if (axis.is_x) {
-      out << position << " " << layout.bottom << " M 0 " << tick << " V 0 " << label_gap
-             << " R (" << v << ") CshowTopAlign\n";
+      out << position << " " << layout.bottom << " M 0 " << tick << " V 0 " << label_gap << " R (";
+      label(v) << ") CshowTopAlign\n";
       if (axis.minor == MinorTicks::both_edges)
         out << "\t" << position << " " << layout.top << " M 0 " << mirrored << " V\n";
     } else {
-      out << layout.left << " " << position << " M " << tick << " 0 V " << label_gap << " 0 R ("
-          << v << ") " << (axes.vertical_y_labels ? "RotateCshow\n" : "RshowMidAlign\n");
+      out << layout.left << " " << position << " M " << tick << " 0 V " << label_gap << " 0 R (";
+      label(v) << ") " << (axes.vertical_y_labels ? "RotateCshow\n" : "RshowMidAlign\n");
       if (axis.minor == MinorTicks::both_edges)
         out << "\t" << layout.right << " " << position << " M " << mirrored << " 0 V\n";
     }

@@ -219,6 +219,44 @@ TEST_P(TickLabels, FollowTheTickSet) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TickLabels, testing::ValuesIn(tick_cases));
 
+// With the same decimals, every label of an axis has as many as its finest one needs; labels
+// with an exponent keep "%g"'s form.
+const TickCase same_decimal_cases[] = {
+    {"whole numbers", {0, 10}, {}, "0 1 2 3 4 5 6 7 8 9 10"},
+    {"tenths", {0, 1}, {}, "0.0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0"},
+    {"hundredths", {0, 0.18}, {}, "0.00 0.02 0.04 0.06 0.08 0.10 0.12 0.14 0.16 0.18"},
+    {"zero inside", {-0.37, 0.52}, {}, "-0.3 -0.2 -0.1 0.0 0.1 0.2 0.3 0.4 0.5"},
+    {"finest label last", {48, 50}, {true, TickRange{48.8, 0.2, 49.2}}, "48.8 49.0 49.2"},
+    {"user ticks", {0, 10}, {true, TickRange{2.5, 1.5, 20}}, "2.5 4.0 5.5 7.0 8.5 10.0"},
+    {"exponents", {0, 2e6}, {},
+     "0 200000 400000 600000 800000 1e+06 1.2e+06 1.4e+06 1.6e+06 1.8e+06 2e+06"},
+};
+
+class SameDecimalLabels : public testing::TestWithParam<TickCase> {};
+
+TEST_P(SameDecimalLabels, HaveTheFinestLabelsDecimalsOnBothAxes) {
+  const TickCase& c = GetParam();
+  Config config;
+  config.axes.same_decimals = true;
+  config.scales.ranges.x = c.range_x;
+  config.axes.ticks_x = c.user;
+  EXPECT_EQ(x_labels(x_axis_of(config)), c.labels);
+  // The y axis writes its labels on a path of its own.
+  config.scales.ranges.y = c.range_x;
+  config.axes.ticks_y = c.user;
+  std::string y_labels;
+  std::istringstream lines(y_axis_of(config));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t open = line.find(" R (");
+    const std::size_t close = line.rfind(") ");
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    y_labels += (y_labels.empty() ? "" : " ") + line.substr(open + 4, close - open - 4);
+  }
+  EXPECT_EQ(y_labels, c.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SameDecimalLabels, testing::ValuesIn(same_decimal_cases));
+
 TEST(Axes, WritesTheXTickGridAndMinorTickProcedures) {
   EXPECT_EQ(x_axis_of(Config{}),
             "/TicsX {\t\t% define ticks on x axis\n"
