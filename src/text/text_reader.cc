@@ -29,15 +29,15 @@ constexpr std::size_t buffer_size = 1 << 18;
 
 TextReader::TextReader() : buffer_(new char[buffer_size]), capacity_(buffer_size) {}
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader() { release(); }
 
 void TextReader::open(std::unique_ptr<ByteSource> source) {
-  close();
+  release();
   source_ = std::move(source);
 }
 
 void TextReader::open(const DataSource& source) {
-  close();
+  release();
   source_ = source.open();
 }
 
@@ -47,13 +47,20 @@ void TextReader::open_text(std::string text) {
   open(std::make_unique<MemorySource>(std::move(text)));
 }
 
-void TextReader::close() {
+void TextReader::release() {
   if (source_ != nullptr) source_->close();
   source_.reset();
   pos_ = end_ = 0;
   delivered_ = 0;
   eof_ = fail_ = source_done_ = false;
   line_number = 1;
+}
+
+void TextReader::close() {
+  // The reader is closed before the source's report is raised.
+  const std::unique_ptr<ByteSource> source = std::move(source_);
+  release();
+  if (source != nullptr) source->finish();
 }
 
 bool TextReader::refill() {

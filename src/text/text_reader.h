@@ -35,7 +35,7 @@ class TextReader {
 
   // --- Sources ---
 
-  /// Reads from `source` from now on (after closing the source before it).
+  /// Reads from `source` from now on (after closing the source before it, judging nothing).
   void open(std::unique_ptr<ByteSource> source);
   /// Opens `source` and reads from it. Throws a `Failure` when it cannot be opened.
   void open(const DataSource& source);
@@ -44,7 +44,9 @@ class TextReader {
   void open(const std::string& name);
   /// Reads a text in memory (tests and fuzzing).
   void open_text(std::string text);
-  /// Closes the source; a command or gzip behind it is waited for.
+  /// Closes the source; a command or gzip behind it is waited for, and one that failed is
+  /// reported (a `Failure`, see `ByteSource::finish`) even when the reading stopped before the
+  /// end of the data. Going out of scope, or opening another source, closes without reports.
   void close();
   /// Whether a source is attached.
   bool is_open() const { return source_ != nullptr; }
@@ -246,6 +248,8 @@ class TextReader {
   std::size_t ensure(std::size_t count);
   /// Discards up to `limit` characters through the next line end.
   void ignore_line(std::size_t limit);
+  /// Detaches the source, closing it without reports, and starts afresh.
+  void release();
   /// Extracts a number per the formatted-extraction grammar; `integer` allows no point or
   /// exponent. On failure the text consumed is left in `failed_text_`.
   bool extract_number(bool integer, double& real, long long& whole);
