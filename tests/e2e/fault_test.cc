@@ -423,13 +423,17 @@ TEST_F(Fault, HundredMegabyteLines) {
     EXPECT_TRUE(result.err.ends_with("\" instead of real number\n")) << fill;
     EXPECT_LT(result.err.size(), 100000u) << fill;
   }
-  // A 100 MB line of numbers: read in pieces of 32535 characters, each piece a line of its own.
+  // A 100 MB line of numbers: its first three columns are a point, the rest is passed over,
+  // and it counts as one line.
   std::string numbers;
   numbers.reserve(size);
   while (numbers.size() < size) numbers += "7 ";
   std::ofstream(path("data"), std::ios::binary) << "n\nn\n" << numbers << "\n\n0 1 1\n1 1 1\n";
   const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("Data file has 7 lines and 2 scans, max. nb of pts in one scan 2\n"),
+            std::string::npos)
+      << result.err;
   EXPECT_TRUE(read("out.ps").ends_with("showpage\n%eof\n"));
 }
 

@@ -71,7 +71,9 @@ Reading read_data_lines(TextReader& reader) {
     reader.skip_comment_lines();
     if (reader.at_file_end()) break;
     r.lines.push_back(reader.line_number);
-    r.values.push_back(reader.read_column());
+    double first = 0;
+    EXPECT_TRUE(reader.read_first_column(first));
+    r.values.push_back(first);
     for (char separator = reader.column_separator(); separator != '\n';
          separator = reader.column_separator()) {
       double value = 0;
