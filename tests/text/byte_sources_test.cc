@@ -210,7 +210,7 @@ TEST_P(ChildProcessSources, DeliverTheOutputThenJudgeHowTheChildEnded) {
   }
   EXPECT_EQ(output, "a b\n");  // everything written comes before the report
   EXPECT_EQ(failure.has_value(), c.report != nullptr);
-  if (failure) {
+  if (failure && c.report != nullptr) {
     EXPECT_TRUE(is_report(*failure, c.report));
   }
   // Judged once: finishing and closing report nothing more, and tell how it ended.
@@ -270,7 +270,7 @@ TEST_P(StoppedChildProcessSources, ReportOnlyFailuresThatAreNotTheStops) {
     failure = f;
   }
   EXPECT_EQ(failure.has_value(), c.report != nullptr);
-  if (failure) {
+  if (failure && c.report != nullptr) {
     EXPECT_TRUE(is_report(*failure, c.report));
   }
   source->finish();  // a second call does nothing
