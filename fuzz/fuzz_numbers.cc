@@ -121,12 +121,28 @@ bool same_real(double a, double b) {
   std::abort();
 }
 
+// The word of a column that begins at `at`: up to a blank, a comma or a semicolon, cut to the
+// characters a report shows with "..." marking the cut.
+std::string reference_column_word(const std::string& text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !is_space(static_cast<unsigned char>(text[end])) &&
+         text[end] != ',' && text[end] != ';')
+    ++end;
+  std::string word = text.substr(at, end - at);
+  if (word.size() > TextReader::column_word_keep)
+    word = word.substr(0, TextReader::column_word_keep) + "...";
+  return word;
+}
+
 // Reads the text as data lines: the first column of a line after white space, each further one
-// after its separator, up to the first column that holds no number or word.
+// after its separator, up to the first column that holds no number or word. A column that
+// something glues to (anything but a sign or a comment right after its number) is reported as
+// the whole word it begins.
 void check_columns(const std::string& text) {
   TextReader reader;
   reader.open_text(text);
   std::size_t at = 0;
+  std::size_t column_start = 0;  // of the column read last
   bool line_start = true;
   for (;;) {
     char separator = ' ';
@@ -137,6 +153,12 @@ void check_columns(const std::string& text) {
     } else {
       separator = reader.column_separator();
       if (separator != reference_separator(text, at)) column_mismatch("other separator", at);
+      if (separator == '\0' && at < text.size() && text[at] != '+' && text[at] != '-' &&
+          !is_comment_char(static_cast<unsigned char>(text[at]))) {
+        if (reader.glued_column_word() != reference_column_word(text, column_start))
+          column_mismatch("other glued word", column_start);
+        return;
+      }
       if (separator == '\n') {
         reader.get();
         ++at;
@@ -146,6 +168,7 @@ void check_columns(const std::string& text) {
     }
     if (reader.bytes_consumed() != at) column_mismatch("other position", at);
     if (at == text.size()) return;
+    column_start = at;
     double want = 0;
     std::size_t end = at;
     bool want_ok = separator != '\0' && reference_word(text, end, want);

@@ -21,6 +21,15 @@ std::string separator_name(char separator) {
 // Ends the run for a column whose separator differs from the line's `kind` (see
 // `PointReader::read`) when that is not allowed; otherwise returns the line's kind from now on.
 char settle_separator(TextReader& reader, char separator, char kind, int column, int columns) {
+  // Nothing between two columns: only a sign may begin a number right after another. Anything
+  // else glued to a number ("0x1p3", "12:30", "1.5.2", "5nan") makes its column no number.
+  if (separator == '\0') {
+    const int next = reader.peek();
+    if (next != '+' && next != '-' && !is_comment_char(next))
+      reader.report_wrong("line", "  column " + std::to_string(column - 1) + ": found \"" +
+                                      reader.glued_column_word() +
+                                      "\" where a number was expected\n");
+  }
   if (separator == '\n') {
     const int found = column - 1;
     reader.report_at_line("not enough columns",
@@ -70,7 +79,8 @@ PointResult PointReader::read(TextReader& reader, double& x, double& y, double& 
   const int columns = std::min(columns_.columns_to_read, static_cast<int>(values_.size()) - 1);
 
   for (;;) {
-    values[1] = reader.read_column();
+    // Comment lines and white space alone up to the end of the data end it.
+    if (!reader.read_first_column(values[1])) return PointResult::file_end;
     // How this line separates its columns: blanks (or nothing before a sign), commas or
     // semicolons. It is settled by the separator before column 2; the others must agree.
     char kind = ' ';

@@ -19,6 +19,12 @@ ScanStep ScanPairs::next() {
         more = scans_.read_scan(count);
       } while (more && count < 2);
       if (!more) {
+        // A first scan that ends the data has nothing to pair with and is not drawn, but it was
+        // read: the report counts its points as it counts those of a scan a blank line ends.
+        if (count >= 2) {
+          scans_.note_scan_length(count);
+          scans_.mark_in_range(count);
+        }
         state_ = State::ended;
         return ScanStep::end;
       }
@@ -29,7 +35,7 @@ ScanStep ScanPairs::next() {
       state_ = State::in_run;
       return ScanStep::first;
     }
-    if (stop_here_()) {
+    if (scans_.at_data_end() || stop_here_()) {
       state_ = State::ended;
       return have_previous_ ? ScanStep::stop : ScanStep::end;
     }

@@ -21,8 +21,9 @@ enum class ScanStep {
 
 /// Pairs the scans that a `ScanReader` reads. A run of strips starts with a scan of at least two
 /// points; a scan of one point or none ends it, and the next run starts after it. Before each
-/// scan after a run's first, `stop_here` is asked whether to go on (it answers true at the end of
-/// the data, and when the person at the console asks to stop).
+/// scan after a run's first, the pairs end when only blank and comment lines remain, and else
+/// `stop_here` is asked whether to go on (it answers true at the end of the data, and when the
+/// person at the console asks to stop).
 class ScanPairs {
  public:
   /// `scans` must outlive it.

@@ -82,6 +82,11 @@ bool ScanReader::skip_to_first_scan(int first_line) {
   return true;
 }
 
+bool ScanReader::at_data_end() {
+  reader_.skip_comment_lines();
+  return reader_.at_file_end();
+}
+
 bool ScanReader::read_scan(std::size_t& count) {
   TextReader& reader = reader_;
   ScanBuffer& b = buffer_;

@@ -42,6 +42,9 @@ class ScanReader {
   /// `first_scan` - 1 scans. False when the data ended before that.
   bool skip_to_first_scan(int first_line);
 
+  /// Passes over blank and comment lines; true when the data end after them.
+  bool at_data_end();
+
   /// Reads the next scan into the current arrays; `count` gets its number of points. True when
   /// more data follow, false when the data ended (possibly together with points of this scan).
   /// Throws std::bad_alloc when a long scan finds no memory.

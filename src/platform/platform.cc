@@ -68,6 +68,54 @@ bool finish_child(Child& child) {
   return succeeded;
 }
 
+namespace {
+
+// The end of a child from its wait status.
+ChildEnd end_from_status(int status) {
+  ChildEnd end;
+  if (WIFSIGNALED(status)) {
+    end.signal = WTERMSIG(status);
+    end.broken_pipe = end.signal == SIGPIPE;
+  } else if (WIFEXITED(status)) {
+    end.exit_status = WEXITSTATUS(status);
+    end.broken_pipe = end.exit_status == 128 + SIGPIPE;
+  } else {
+    end.exit_status = -1;
+  }
+  return end;
+}
+
+// Waits for the child `pid` (or only looks, with WNOHANG in `options`): its pid when it ended,
+// 0 while it runs, -1 when it cannot be waited for.
+pid_t wait_child(int pid, int options, int& status) {
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, options);
+  } while (waited < 0 && errno == EINTR);
+  return waited;
+}
+
+}  // namespace
+
+std::optional<ChildEnd> child_end_if_ended(Child& child) {
+  if (child.pid < 0) return std::nullopt;
+  int status = 0;
+  const pid_t waited = wait_child(child.pid, WNOHANG, status);
+  if (waited == 0) return std::nullopt;
+  child.pid = -1;
+  return waited > 0 ? end_from_status(status) : ChildEnd{.exit_status = -1};
+}
+
+ChildEnd finish_child_telling_end(Child& child) {
+  if (child.fd >= 0) close(child.fd);
+  child.fd = -1;
+  if (child.pid < 0) return {};
+  int status = 0;
+  const pid_t waited = wait_child(child.pid, 0, status);
+  child.pid = -1;
+  return waited > 0 ? end_from_status(status) : ChildEnd{.exit_status = -1};
+}
+
 int open_for_reading(const std::string& name) {
   int fd;
   do {

@@ -36,6 +36,22 @@ std::vector<std::string> shell_command(std::string_view command);
 /// Closes our end of the pipe and waits for the child. True when it exited with status 0.
 bool finish_child(Child& child);
 
+/// How a child process ended.
+struct ChildEnd {
+  int exit_status = 0;       ///< Its exit status when it exited; -1 when its end was not learnt.
+  int signal = 0;            ///< The signal that ended it; 0 when it exited.
+  bool broken_pipe = false;  ///< It died of a broken pipe (SIGPIPE), or is the shell that says
+                             ///< so of its command (exit status 128 + SIGPIPE).
+  bool succeeded() const { return signal == 0 && exit_status == 0; }
+};
+
+/// How the child ended when it has, without waiting (it is then waited for: `pid` becomes -1);
+/// nothing while it runs.
+std::optional<ChildEnd> child_end_if_ended(Child& child);
+
+/// `finish_child`, telling how the child ended. A child already waited for ended well.
+ChildEnd finish_child_telling_end(Child& child);
+
 /// Opens a file for reading; -1 when it cannot be opened.
 int open_for_reading(const std::string& name);
 

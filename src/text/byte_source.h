@@ -18,6 +18,9 @@ class ByteSource {
   /// Ends the source: a descriptor we opened is closed, a child behind it is waited for. False
   /// when that child did not exit with status 0. A second call does nothing and succeeds.
   virtual bool close() = 0;
+  /// Ends the source as `close` does, and throws a `Failure` when how it ended shows that the
+  /// data were not delivered whole (a command or gzip that failed). A second call does nothing.
+  virtual void finish() { close(); }
   /// Whether the bytes are our standard input.
   virtual bool reads_standard_input() const { return false; }
 };

@@ -1,4 +1,4 @@
-// Reading the output of a child process, and checking how it ended.
+// Reading the output of a child process, and judging how it ended.
 #include "text/child_process_source.h"
 
 #include <utility>
@@ -7,8 +7,14 @@
 
 namespace quorix {
 
+std::string child_end_text(const platform::ChildEnd& end) {
+  if (end.signal != 0) return "killed by signal " + std::to_string(end.signal);
+  if (end.exit_status >= 0) return "exit status " + std::to_string(end.exit_status);
+  return "its end could not be learnt";
+}
+
 std::unique_ptr<ChildProcessSource> ChildProcessSource::start(
-    const std::vector<std::string>& argv, std::optional<std::string> failed_report) {
+    const std::vector<std::string>& argv, FailureReport failed_report) {
   const std::optional<platform::Child> child = platform::start_reading(argv);
   if (!child) return nullptr;
   return std::make_unique<ChildProcessSource>(*child, std::move(failed_report));
@@ -17,18 +23,34 @@ std::unique_ptr<ChildProcessSource> ChildProcessSource::start(
 long ChildProcessSource::read(char* buffer, std::size_t size) {
   if (child_.fd < 0) return 0;
   const long got = platform::read_some(child_.fd, buffer, size);
-  if (got == 0 && failed_report_) {
-    // The child has written all it will. For gzip a damaged or cut file shows only in its exit
-    // status, and a partial map from it must not pass for the whole file.
-    succeeded_ = platform::finish_child(child_);
-    if (!succeeded_) fail(*failed_report_);
+  if (got == 0) {
+    // The child has written all it will. A damaged file for gzip, a command that failed, show
+    // only in how it ended, and a partial map from its output must not pass for the whole data.
+    end_ = platform::finish_child_telling_end(child_);
+    if (!end_->succeeded()) fail(failed_report_(*end_));
   }
   return got;
 }
 
 bool ChildProcessSource::close() {
-  if (child_.pid >= 0 || child_.fd >= 0) succeeded_ = platform::finish_child(child_);
-  return succeeded_;
+  if (!end_ && (child_.pid >= 0 || child_.fd >= 0))
+    end_ = platform::finish_child_telling_end(child_);
+  return !end_ || end_->succeeded();
+}
+
+void ChildProcessSource::finish() {
+  if (end_ || (child_.pid < 0 && child_.fd < 0)) return;
+  if (std::optional<platform::ChildEnd> ended = platform::child_end_if_ended(child_)) {
+    // It ended before we stopped reading: its own verdict, whatever was left unread.
+    platform::finish_child_telling_end(child_);
+    end_ = ended;
+    if (!end_->succeeded()) fail(failed_report_(*end_));
+    return;
+  }
+  // Closing the pipe cuts it off: a broken pipe kills it, or it exits with a status of its own
+  // choosing for the broken pipe. Only another signal is a failure of its own.
+  end_ = platform::finish_child_telling_end(child_);
+  if (end_->signal != 0 && !end_->broken_pipe) fail(failed_report_(*end_));
 }
 
 }  // namespace quorix

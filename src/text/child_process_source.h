@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,31 +13,48 @@
 
 namespace quorix {
 
+/// How a child ended, as a report says it: "exit status 1", "killed by signal 9".
+std::string child_end_text(const platform::ChildEnd& end);
+
 /// Reads what a child process writes on its standard output. The source owns the child: `close`
 /// closes our end of the pipe and waits for it.
+///
+/// A child that fails has not delivered its data whole, so how it ended is judged: where its
+/// output ends (`read` raises the report then), or, when the reading stops before that, by
+/// `finish`. Stopping early closes the pipe under a child that may still be writing; the broken
+/// pipe that kills it then, or the exit status it answers it with, is our doing and no failure.
 class ChildProcessSource final : public ByteSource {
  public:
+  /// The report on a child that failed, from how it ended.
+  using FailureReport = std::function<std::string(const platform::ChildEnd&)>;
+
   /// Starts argv[0] (searched on PATH, never through a shell) and reads its output; nothing when
-  /// it cannot be started. With `failed_report`, the child's exit status is checked as soon as
-  /// its output ends, and a child that failed raises that report; without it the status shows
-  /// only in what `close` returns.
+  /// it cannot be started.
   static std::unique_ptr<ChildProcessSource> start(const std::vector<std::string>& argv,
-                                                   std::optional<std::string> failed_report);
+                                                   FailureReport failed_report);
   /// Reads the output of `child`, as `start` does.
-  ChildProcessSource(platform::Child child, std::optional<std::string> failed_report)
+  ChildProcessSource(platform::Child child, FailureReport failed_report)
       : child_(child), failed_report_(std::move(failed_report)) {}
   ~ChildProcessSource() override { close(); }
   ChildProcessSource(const ChildProcessSource&) = delete;
   ChildProcessSource& operator=(const ChildProcessSource&) = delete;
 
+  /// Reads; at the end of the output waits for the child and raises the report when it failed.
   long read(char* buffer, std::size_t size) override;
-  /// Waits for the child (once); false when it did not exit with status 0.
+  /// Waits for the child (once), judging nothing; false when it did not exit with status 0.
   bool close() override;
+  /// Ends the reading and raises the report when the child failed. After the end of the output
+  /// it has been judged already. Before it, a child that has ended by itself is judged as at the
+  /// end; one still running is cut off, and only its death by a signal other than the broken
+  /// pipe's is a failure.
+  void finish() override;
+  /// The child's process id until it is waited for, then -1.
+  int pid() const { return child_.pid; }
 
  private:
   platform::Child child_;
-  std::optional<std::string> failed_report_;  ///< Raised when the child fails; none: not checked.
-  bool succeeded_ = true;                     ///< The child's exit status, once waited for.
+  FailureReport failed_report_;
+  std::optional<platform::ChildEnd> end_;  ///< How the child ended, once it was waited for.
 };
 
 }  // namespace quorix

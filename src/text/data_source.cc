@@ -44,8 +44,11 @@ std::unique_ptr<ByteSource> DataSource::open() const {
     case SourceKind::memory:
       return std::make_unique<MemorySource>(text_);
     case SourceKind::command: {
-      // The exit status of the command is not looked at: a command that fails ends the data.
-      auto child = ChildProcessSource::start(platform::shell_command(command_), std::nullopt);
+      // A command that fails has not delivered its data whole: the run fails with it.
+      auto child = ChildProcessSource::start(
+          platform::shell_command(command_), [name = name_](const platform::ChildEnd& end) {
+            return "Input command " + name + " failed: " + child_end_text(end) + "\n";
+          });
       if (!child) fail("Cannot open pipe " + name_ + "\n");
       return child;
     }
@@ -65,8 +68,9 @@ std::unique_ptr<ByteSource> DataSource::open() const {
   if (!platform::pipes_available())
     fail("Cannot decompress input --- pipes are not available on your system!\n");
   // The path reaches gzip as one argument after "--", never through a shell.
-  auto gzip = ChildProcessSource::start({"gzip", "-d", "-c", "--", path_},
-                                        "Cannot decompress input " + name_ + "\n");
+  auto gzip = ChildProcessSource::start(
+      {"gzip", "-d", "-c", "--", path_},
+      [name = name_](const platform::ChildEnd&) { return "Cannot decompress input " + name + "\n"; });
   if (!gzip) fail("Cannot open gzip\n");
   return gzip;
 }

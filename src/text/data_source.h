@@ -59,7 +59,8 @@ class DataSource {
 
   /// Opens the source. Throws a `Failure` with the report when it cannot be opened: a file that
   /// cannot be opened "does not exist", a folder "cannot be opened", and gzip or the command
-  /// that cannot be started.
+  /// that cannot be started. The source of gzip or of a command fails later, when it is read or
+  /// finished, if the child fails (see `ChildProcessSource`).
   std::unique_ptr<ByteSource> open() const;
 
  private:

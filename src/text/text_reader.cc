@@ -15,7 +15,6 @@
 
 #include "text/memory_source.h"
 #include "util/failure.h"
-#include "util/line_limit.h"
 
 namespace quorix {
 
@@ -29,15 +28,15 @@ constexpr std::size_t buffer_size = 1 << 18;
 
 TextReader::TextReader() : buffer_(new char[buffer_size]), capacity_(buffer_size) {}
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader() { release(); }
 
 void TextReader::open(std::unique_ptr<ByteSource> source) {
-  close();
+  release();
   source_ = std::move(source);
 }
 
 void TextReader::open(const DataSource& source) {
-  close();
+  release();
   source_ = source.open();
 }
 
@@ -47,13 +46,20 @@ void TextReader::open_text(std::string text) {
   open(std::make_unique<MemorySource>(std::move(text)));
 }
 
-void TextReader::close() {
+void TextReader::release() {
   if (source_ != nullptr) source_->close();
   source_.reset();
   pos_ = end_ = 0;
   delivered_ = 0;
   eof_ = fail_ = source_done_ = false;
   line_number = 1;
+}
+
+void TextReader::close() {
+  // The reader is closed before the source's report is raised.
+  const std::unique_ptr<ByteSource> source = std::move(source_);
+  release();
+  if (source != nullptr) source->finish();
 }
 
 bool TextReader::refill() {
@@ -112,29 +118,28 @@ bool TextReader::at_file_end() {
   return peek() < 0;
 }
 
-void TextReader::ignore_line(std::size_t limit) {
+void TextReader::ignore_line() {
   // At the end of the data there is no line to discard: the reader fails, and the next attempt
   // is reported by the callers that check.
   if (pos_ == end_ && !refill()) {
     fail_ = true;
     return;
   }
-  while (limit > 0) {
+  // However long the line, the memory is the buffer's: what is passed over is not kept.
+  for (;;) {
     if (pos_ == end_ && !refill()) return;
-    const std::size_t span = std::min(limit, end_ - pos_);
-    const void* found = std::memchr(buffer_.get() + pos_, '\n', span);
+    const void* found = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
     if (found != nullptr) {
       pos_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get()) + 1;
       return;
     }
-    pos_ += span;
-    limit -= span;
+    pos_ = end_;
   }
 }
 
 void TextReader::skip_rest_of_line() {
   if (fail_) report_read_error();
-  ignore_line(line_skip_limit);
+  ignore_line();
   ++line_number;
 }
 
@@ -145,7 +150,7 @@ void TextReader::end_line() {
     if (c >= 0 && !is_comment_char(c))
       report_at_line("Extra parameter given (del it or comment it)");
   }
-  ignore_line(line_skip_limit);
+  ignore_line();
   ++line_number;
 }
 
@@ -155,7 +160,7 @@ void TextReader::skip_comment_lines() {
     skip_whitespace();
     const int c = peek();
     if (c < 0 || !is_comment_char(c)) return;
-    ignore_line(line_skip_limit);
+    ignore_line();
     ++line_number;
   }
 }
@@ -394,7 +399,7 @@ T TextReader::read_number(bool integer, bool words) {
     if (eof_) report_read_error();
     fail_ = false;
     if (!is_comment_char(peek())) report_not_number(integer ? "integer" : "real");
-    ignore_line(line_skip_limit);
+    ignore_line();
     ++line_number;
     skip_whitespace();
   }
@@ -432,6 +437,19 @@ char TextReader::column_separator_after_buffer(bool blanks) {
 char TextReader::past_separator_char() {
   const char separator = buffer_[pos_++];
   return at_line_end() ? '\n' : separator;
+}
+
+bool TextReader::read_first_column_slowly(double& value) {
+  for (;;) {
+    skip_whitespace();
+    const int c = peek();
+    if (c < 0) return false;
+    if (!is_comment_char(c)) break;
+    ignore_line();
+    ++line_number;
+  }
+  value = read_number<double>(false, true);
+  return true;
 }
 
 bool TextReader::extract_column_slowly(double& value, char separator) {
@@ -478,6 +496,26 @@ bool TextReader::extract_real_word(double& value) {
   return true;
 }
 
+std::string TextReader::glued_column_word() {
+  // Back over the number: digits, points, exponent letters and the signs of exponents, then the
+  // number's own sign, which begins it (before it may stand the number it is glued to).
+  const char* const text = buffer_.get();
+  std::size_t start = pos_;
+  while (start > 0) {
+    const char c = text[start - 1];
+    if (is_digit(c) || c == '.' || c == 'e' || c == 'E') {
+      --start;
+    } else if (c == '+' || c == '-') {
+      --start;
+      if (start == 0 || (text[start - 1] != 'e' && text[start - 1] != 'E')) break;
+    } else {
+      break;
+    }
+  }
+  failed_text_.assign(text + start, pos_ - start);
+  return failed_column_word();
+}
+
 std::string TextReader::failed_column_word() {
   // One character beyond what is kept tells whether the word was cut; no more is taken (a source
   // without white space would never end the word).
@@ -518,7 +556,7 @@ void TextReader::read_word(std::string& word, std::size_t keep) {
       if (word_ended) break;
     } while (refill());
     if (!is_comment_char(static_cast<unsigned char>(word[0]))) return;
-    ignore_line(line_skip_limit);
+    ignore_line();
     ++line_number;
   }
 }
@@ -530,7 +568,7 @@ char TextReader::read_char() {
     const int c = get();
     if (c < 0) report_read_error();
     if (!is_comment_char(c)) return static_cast<char>(c);
-    ignore_line(line_skip_limit);
+    ignore_line();
     ++line_number;
   }
 }

@@ -35,7 +35,7 @@ class TextReader {
 
   // --- Sources ---
 
-  /// Reads from `source` from now on (after closing the source before it).
+  /// Reads from `source` from now on (after closing the source before it, judging nothing).
   void open(std::unique_ptr<ByteSource> source);
   /// Opens `source` and reads from it. Throws a `Failure` when it cannot be opened.
   void open(const DataSource& source);
@@ -44,7 +44,9 @@ class TextReader {
   void open(const std::string& name);
   /// Reads a text in memory (tests and fuzzing).
   void open_text(std::string text);
-  /// Closes the source; a command or gzip behind it is waited for.
+  /// Closes the source; a command or gzip behind it is waited for, and one that failed is
+  /// reported (a `Failure`, see `ByteSource::finish`) even when the reading stopped before the
+  /// end of the data. Going out of scope, or opening another source, closes without reports.
   void close();
   /// Whether a source is attached.
   bool is_open() const { return source_ != nullptr; }
@@ -93,8 +95,8 @@ class TextReader {
   }
   /// `skip_whitespace`, then whether the end of the data has been reached.
   bool at_file_end();
-  /// Discards the rest of the line (at most 32535 characters, up to and including the line end)
-  /// and counts it. Reports a read error when the reader has already failed.
+  /// Discards the rest of the line, however long, up to and including the line end, and counts
+  /// it. Reports a read error when the reader has already failed.
   void skip_line() {
     if (!fail_ && pos_ < end_ && buffer_[pos_] == '\n') {  // nothing left on the line
       ++pos_;
@@ -182,16 +184,23 @@ class TextReader {
     return extract_real_quickly(value) || extract_column_slowly(value, separator);
   }
   /// The first column of a data line: `read_double`, also taking the words of `extract_column`.
-  double read_column() {
+  /// Comment lines before it are passed over; false (with the end flag) when only comment lines
+  /// and white space remain: the data end there.
+  bool read_first_column(double& value) {
     skip_whitespace();
-    double value = 0;
-    if (!eof_ && extract_real_quickly(value)) return value;
-    return read_number<double>(false, true);
+    if (!eof_ && extract_real_quickly(value)) return true;
+    return read_first_column_slowly(value);
   }
   /// After a failed `extract_column`: the word that stood in the column, consumed. It runs to a
   /// blank, a comma or a semicolon (a lone comma or semicolon when the column is empty), at most
   /// `column_word_keep` characters of it kept, "..." marking a cut; empty at the end of the data.
   std::string failed_column_word();
+  /// After a column whose number something glues to, neither a blank, a separator, a comment nor
+  /// the sign of a next number ("0x1p3", "12:30", "1.5.2"): the whole word that stood in the
+  /// column, from the number's first character on, consumed and cut as by `failed_column_word`.
+  /// The number's text is still in the buffer: what follows a number read is there too (or the
+  /// data have ended), and no refill has come between.
+  std::string glued_column_word();
 
   /// Characters of a failed column's word that a report shows.
   static constexpr std::size_t column_word_keep = 60;
@@ -232,6 +241,8 @@ class TextReader {
   char column_separator_after_buffer(bool blanks);
   /// `column_separator` at a comma or a semicolon: consumes it and the blanks after it.
   char past_separator_char();
+  /// `read_first_column` beyond the quick path.
+  bool read_first_column_slowly(double& value);
   /// `extract_column` beyond the quick path.
   bool extract_column_slowly(double& value, char separator);
   /// The words nan, inf and infinity (see `extract_column`); false, with nothing consumed, when
@@ -244,8 +255,10 @@ class TextReader {
   /// Makes sure `count` characters are available from pos_ if the data has them (and the buffer
   /// can hold them), moving the unread characters to the front; returns how many are available.
   std::size_t ensure(std::size_t count);
-  /// Discards up to `limit` characters through the next line end.
-  void ignore_line(std::size_t limit);
+  /// Discards the characters through the next line end, a buffer at a time.
+  void ignore_line();
+  /// Detaches the source, closing it without reports, and starts afresh.
+  void release();
   /// Extracts a number per the formatted-extraction grammar; `integer` allows no point or
   /// exponent. On failure the text consumed is left in `failed_text_`.
   bool extract_number(bool integer, double& real, long long& whole);

@@ -1,11 +1,13 @@
-// The longest run of characters that discarding the rest of a line consumes.
+// The longest run of characters that the wait for ENTER at the console discards.
 #pragma once
 
 #include <cstddef>
 
 namespace quorix {
 
-/// 32535, not 32767: a longer line is split here, and its remainder is read as the next line.
+/// The wait passes over at most this many characters typed before ENTER; the rest of a longer
+/// line stays unread. (The text reader knows no such limit: a line it discards is discarded
+/// whole, however long.)
 constexpr std::size_t line_skip_limit = 32535;
 
 }  // namespace quorix

@@ -181,6 +181,8 @@ TEST_F(DataFormats, AWrongLineIsReportedWithWhatWasWrong) {
       {"decimal commas", "5,5;1,5;1\n",
        "Wrong line on line 7\n  column 3 follows \";\", column 2 followed \",\"; one separator "
        "per line (decimal commas are not read)\n"},
+      {"a hexadecimal number", "0x1p3 1 5\n",
+       "Wrong line on line 7\n  column 1: found \"0x1p3\" where a number was expected\n"},
   };
   for (const WrongLineCase& c : cases) {
     std::string text = data();
@@ -188,6 +190,71 @@ TEST_F(DataFormats, AWrongLineIsReportedWithWhatWasWrong) {
     const test::RunResult result = draw(text);
     EXPECT_EQ(result.exit_code, 1) << c.what;
     EXPECT_TRUE(result.err.ends_with(c.report)) << c.what << ": " << result.err;
+  }
+}
+
+TEST_F(DataFormats, LinesOfAnyLengthCountAsOneLineEach) {
+  // 20000 further columns on every data line, and note lines as long: the map and the report are
+  // those of the short lines.
+  const std::string notes = std::string(40000, 'n') + "\n" + std::string(40000, 'o') + "\n";
+  std::string extra;
+  for (int i = 0; i < 20000; ++i) extra += " 9";
+  const test::RunResult short_lines = draw(data(" ", {"1", "2", "3", "4", "5", "6"}, notes));
+  const std::string short_document = document;
+  const test::RunResult long_lines = draw(data(" ", {"1" + extra, "2" + extra, "3" + extra,
+                                                     "4" + extra, "5" + extra, "6" + extra},
+                                               notes));
+  EXPECT_EQ(long_lines.exit_code, 0);
+  EXPECT_EQ(document, short_document);
+  EXPECT_EQ(without_elapsed_time(long_lines.err), without_elapsed_time(short_lines.err));
+  EXPECT_TRUE(has_line(long_lines.err, "Data file has 10 lines and 2 scans, max. nb of pts in "
+                                       "one scan 3"))
+      << long_lines.err;
+
+  // A heading that long is passed over as one line: a wrong line after it is named rightly.
+  std::string heading = "x,y,z";
+  for (int i = 4; i < 8000; ++i) heading += ",column" + std::to_string(i);
+  const test::RunResult wrong = draw(heading + "\n0,0,1\n1,0,1\n5,x1,1\n");
+  EXPECT_EQ(wrong.exit_code, 1);
+  EXPECT_TRUE(wrong.err.ends_with(
+      "Wrong line on line 4\n  column 2: found \"x1\" where a number was expected\n"))
+      << wrong.err;
+}
+
+TEST_F(DataFormats, CommentAndBlankLinesAfterTheDataEndIt) {
+  // Whatever follows the last point, the map, the autoscale pass and the report are those of the
+  // data without it, but for the lines it adds.
+  const std::string plain = data();
+  const test::RunResult alone = draw(plain);
+  const std::string map = document;
+  draw(plain, {"-a", "xyz"});
+  const std::string autoscaled = document;
+  struct Case {
+    const char* after;
+    int lines;
+  };
+  for (const Case& c : {Case{"# end\n", 1}, Case{"# end", 1}, Case{"\n# end\n", 2},
+                        Case{"% end\n\n", 2}, Case{"\n\n! a\n  # b\n \n", 5}}) {
+    const test::RunResult result = draw(plain + c.after);
+    EXPECT_EQ(result.exit_code, 0) << c.after << result.err;
+    EXPECT_EQ(document, map) << c.after;
+    EXPECT_TRUE(has_line(result.err, "Data file has " + std::to_string(10 + c.lines) +
+                                         " lines and 2 scans, max. nb of pts in one scan 3"))
+        << c.after << result.err;
+    EXPECT_EQ(draw(plain + c.after, {"-a", "xyz"}).exit_code, 0) << c.after;
+    EXPECT_EQ(document, autoscaled) << c.after;
+  }
+  EXPECT_TRUE(has_line(alone.err, "Data file has 10 lines and 2 scans, max. nb of pts in one scan 3"))
+      << alone.err;
+}
+
+TEST_F(DataFormats, ASingleScanIsCountedWhetherABlankLineEndsItOrNot) {
+  for (const bool blank_after : {true, false}) {
+    const test::RunResult result = draw(test::grid_data(
+        {.scans = 1, .points = 4, .notes = "a\nb\n", .blank_after_last_scan = blank_after}));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.err.find(" and 1 scans, max. nb of pts in one scan 4\n"), std::string::npos)
+        << blank_after << ": " << result.err;
   }
 }
 

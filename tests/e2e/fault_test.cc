@@ -150,9 +150,47 @@ TEST_F(Fault, DamagedCompressedDataFileIsNotASuccess) {
   }
 }
 
+TEST_F(Fault, FailingDataCommandIsNotASuccess) {
+  // Its output simply ends early; only its exit status tells. The document it would have drawn is
+  // not the data's, so the one there stays, with the map drawn at once or after an autoscale pass
+  // over a copy of the output.
+  write_gzip("whole.gz", grid(40, 40));
+  const std::string packed = read("whole.gz");
+  write("cut.gz", packed.substr(0, packed.size() / 2));
+  write("grid", grid(40, 40));
+  struct Case {
+    const char* command;
+    const char* end;
+  };
+  for (const Case& c : {Case{"<gzip -dc cut.gz", "exit status 1"},
+                        Case{"<cat grid; exit 3", "exit status 3"},
+                        Case{"<cat grid; kill -9 $$", "killed by signal 9"}}) {
+    for (const bool autoscale : {false, true}) {
+      write("out.ps", "the document before\n");
+      std::vector<std::string> args = {"-i", c.command, "-o", "out.ps", "-N", "n"};
+      if (autoscale) args.insert(args.end(), {"--modern", "-a", "xyz"});
+      const auto result = run_quorix(folder, args);
+      EXPECT_EQ(result.exit_code, 1) << c.command << ": " << result.err;
+      EXPECT_TRUE(result.err.ends_with("Input command "s + c.command + " failed: " + c.end + "\n"))
+          << result.err;
+      EXPECT_EQ(read("out.ps"), "the document before\n") << c.command;
+    }
+  }
+  // The whole output of a command that succeeds is the data, read as from the file.
+  const auto from_file = run_quorix(folder, {"-i", "grid", "-o", "out.ps", "-N", "n"});
+  const auto result = run_quorix(folder, {"-i", "<gzip -dc whole.gz", "-o", "out.ps", "-N", "n"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::size_t report = from_file.err.find("Data file has ");
+  ASSERT_NE(report, std::string::npos);
+  const std::string report_line = from_file.err.substr(report, from_file.err.find('\n', report) - report);
+  EXPECT_NE(result.err.find(report_line), std::string::npos) << result.err;
+}
+
 TEST_F(Fault, EndlessWordOfZerosEndsWithItsReport) {
-  // No white space ever comes: the report must not wait for the end of the word.
-  const auto result = run_quorix(folder, {"-i", "/dev/zero", "-o", "out.ps", "-N", "n"});
+  // No white space ever comes: the report must not wait for the end of the word. (The data are
+  // read from line 1: a line passed over is passed over whole, and this one never ends.)
+  const auto result =
+      run_quorix(folder, {"-i", "/dev/zero", "-o", "out.ps", "-N", "n", "-r", "1", "1", "1"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(result.err.ends_with("\" instead of real number\n")) << result.err.size();
 }
@@ -385,13 +423,17 @@ TEST_F(Fault, HundredMegabyteLines) {
     EXPECT_TRUE(result.err.ends_with("\" instead of real number\n")) << fill;
     EXPECT_LT(result.err.size(), 100000u) << fill;
   }
-  // A 100 MB line of numbers: read in pieces of 32535 characters, each piece a line of its own.
+  // A 100 MB line of numbers: its first three columns are a point, the rest is passed over,
+  // and it counts as one line.
   std::string numbers;
   numbers.reserve(size);
   while (numbers.size() < size) numbers += "7 ";
   std::ofstream(path("data"), std::ios::binary) << "n\nn\n" << numbers << "\n\n0 1 1\n1 1 1\n";
   const auto result = run_quorix(folder, {"-i", "data", "-o", "out.ps"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("Data file has 7 lines and 2 scans, max. nb of pts in one scan 2\n"),
+            std::string::npos)
+      << result.err;
   EXPECT_TRUE(read("out.ps").ends_with("showpage\n%eof\n"));
 }
 
@@ -611,6 +653,40 @@ TEST_F(Fault, StoppedWhileKeysArePolledTheShellGetsItsTerminalBack) {
   ASSERT_TRUE(ended);
   EXPECT_EQ(read("status"), "130\n");
   EXPECT_EQ(read("after").find("-icanon"), std::string::npos) << read("after");
+}
+
+TEST_F(Fault, EscapeStopsAnEndlessDataCommandWithoutAFailure) {
+  // The map is stopped while the command still writes: closing the pipe under it is our doing,
+  // whether the broken pipe kills it or it exits with a status of its own for it.
+  if (find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  const std::string scans = "printf '0 0 5\\n1 0 5\\n\\n'";
+  struct Case {
+    const char* what;
+    std::string command;
+  };
+  for (const Case& c :
+       {Case{"killed by the broken pipe", "while :; do " + scans + "; done"},
+        Case{"an exit status for the broken pipe",
+             "trap '' PIPE; while " + scans + " 2>/dev/null; do :; done; exit 1"}}) {
+    write("gen.sh", c.command + "\n");
+    write("map.ps", "the document before\n");
+    write("status", "");
+    write("run.sh", "cd " + shell_quote(folder) + "\n" + shell_quote(test::quorix_binary()) +
+                        " -i '<sh gen.sh' -o map.ps 2>err\necho $? > status\n");
+    Terminal terminal(path("run.sh"));
+    if (!terminal.started()) GTEST_SKIP() << "tmux cannot start a session here";
+
+    const bool polling = wait_for([&] { return terminal.in_key_mode(); });
+    if (polling) {
+      terminal.send("x");  // a key, then Escape
+      terminal.send("Escape");
+    }
+    const bool ended = wait_for([&] { return read("status").ends_with("\n"); });
+    ASSERT_TRUE(polling) << c.what;
+    ASSERT_TRUE(ended) << c.what;
+    EXPECT_EQ(read("status"), "0\n") << c.what << ": " << read("err");
+    EXPECT_TRUE(read("map.ps").ends_with("showpage\n%eof\n")) << c.what;
+  }
 }
 
 TEST_F(Fault, DataTypedAtTheTerminalAreReadToTheirEnd) {

@@ -113,8 +113,24 @@ const WrongLineCase wrong_line_cases[] = {
      "Wrong line on line 1\n  column 2: found \"info\" where a number was expected\n"},
     {"infinity followed by a letter", "1 2 infinitys\n", nullptr,
      "Wrong line on line 1\n  column 3: found \"infinitys\" where a number was expected\n"},
+    // Glued to a number, anything but the sign of a next number makes one word of the column.
     {"nan glued to a number", "1 2nan 3\n", nullptr,
-     "Wrong line on line 1\n  column 3: found \"nan\" where a number was expected\n"},
+     "Wrong line on line 1\n  column 2: found \"2nan\" where a number was expected\n"},
+    {"a hexadecimal number", "0x1p3 1 2\n", nullptr,
+     "Wrong line on line 1\n  column 1: found \"0x1p3\" where a number was expected\n"},
+    {"a time of day", "1 12:30 3\n", nullptr,
+     "Wrong line on line 1\n  column 2: found \"12:30\" where a number was expected\n"},
+    {"a second point", "1.5.2 1 2\n", nullptr,
+     "Wrong line on line 1\n  column 1: found \"1.5.2\" where a number was expected\n"},
+    {"an exponent's sign stays in the word", "1e-5x 2 3\n", nullptr,
+     "Wrong line on line 1\n  column 1: found \"1e-5x\" where a number was expected\n"},
+    {"a number glued by its sign begins at the sign", "1-2.5e+1x 3\n", nullptr,
+     "Wrong line on line 1\n  column 2: found \"-2.5e+1x\" where a number was expected\n"},
+    {"on a comma line", "1,0x10,3\n", nullptr,
+     "Wrong line on line 1\n  column 2: found \"0x10\" where a number was expected\n"},
+    {"a long glued word is cut", "1 2" + std::string(70, 'w') + " 3\n", nullptr,
+     "Wrong line on line 1\n  column 2: found \"2" + std::string(59, 'w') +
+         "...\" where a number was expected\n"},
     {"a long word is cut", "1 " + std::string(70, 'w') + " 3\n", nullptr,
      "Wrong line on line 1\n  column 2: found \"" + std::string(60, 'w') +
          "...\" where a number was expected\n"},
@@ -166,6 +182,29 @@ TEST_P(WrongLines, SayWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WrongLines, testing::ValuesIn(wrong_line_cases));
+
+TEST(DataLinesAcrossTheBuffer, AGluedWordIsReportedWholeWhereverTheBufferEnds) {
+  // The number that the word begins with is read before the rest; the buffer may be refilled
+  // between its characters.
+  for (std::size_t shift = 0; shift < 12; ++shift) {
+    std::string text(shift, ' ');
+    int lines = 1;
+    for (; text.size() < (1 << 18) - 8; ++lines) text += "1 2 3\n";
+    text += "4 -12.5:30 6\n";
+    const ColumnSpec sources;
+    FormulaRandom random;
+    TextReader reader;
+    reader.open_text(text);
+    PointReader points(sources, 1, random);
+    double x, y, z;
+    const Failure failure = test::failure_of([&] {
+      for (;;) points.read(reader, x, y, z, false);
+    });
+    EXPECT_EQ(failure.message, "Wrong line on line " + std::to_string(lines) +
+                                   "\n  column 2: found \"-12.5:30\" where a number was expected\n")
+        << shift;
+  }
+}
 
 // The reader takes a quarter MiB at a time: every column, word and separator must read the same
 // wherever the buffer's end cuts it.

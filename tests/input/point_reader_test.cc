@@ -83,6 +83,13 @@ const ReadCase read_cases[] = {
      PointResult::file_end},
     {"thinning of 0 takes every point", nullptr, nullptr, nullptr, 0, "1 0 0\n2 0 0\n",
      {{1, 0, 0}, {2, 0, 0}}, PointResult::file_end},
+    // Comment lines and blanks after the last point end the data, as the end itself does.
+    {"comment lines at the end", nullptr, nullptr, nullptr, 1, "1 2 3\n# end\n  % more\n \n",
+     {{1, 2, 3}}, PointResult::file_end},
+    {"a last comment line without a line end", nullptr, nullptr, nullptr, 1, "1 2 3\n# end",
+     {{1, 2, 3}}, PointResult::file_end},
+    {"comment lines only", nullptr, nullptr, nullptr, 1, "% only a comment\n", {},
+     PointResult::file_end},
 };
 
 class ReadPoints : public testing::TestWithParam<ReadCase> {};
@@ -144,7 +151,6 @@ const BadLineCase bad_line_cases[] = {
      "Wrong line on line 1\n  column 3: found \"1e999\" where a number was expected\n"},
     {"one 2 3\n", nullptr, ConsoleStream::err,
      "ERROR on line 1: found string \"one\" instead of real number\n"},
-    {"% only a comment\n", nullptr, ConsoleStream::err, "There is an ERROR on line 2 !\n"},
     {"1 2 3\n", "sqrt(", ConsoleStream::out, "Error (3) in formula of Z column.\n"},
     {"1 2 3\n", "2*-x", ConsoleStream::out, "Error (1) in formula of Z column.\n"},
 };

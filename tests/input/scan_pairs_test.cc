@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,8 +40,8 @@ std::string scan(double x, int count) {
 }
 
 /// Every step of the scans of `data`, the stop check answering true after `checks_before_stop`
-/// checks (besides the end of the data).
-std::vector<Step> steps(const std::string& data, int checks_before_stop = -1) {
+/// checks (besides the end of the data); `longest` gets the longest scan the map noted.
+std::vector<Step> steps(const std::string& data, int checks_before_stop, std::uint64_t& longest) {
   DataSelection selection;
   TextReader reader;
   reader.open_text(data);
@@ -55,6 +56,7 @@ std::vector<Step> steps(const std::string& data, int checks_before_stop = -1) {
     const ScanView current = pairs.current();
     if (step == ScanStep::end) {
       result.push_back({'E', 0, 0, 0, 0});
+      longest = scans.max_scan_points();
       return result;
     }
     if (step == ScanStep::first) {
@@ -64,7 +66,10 @@ std::vector<Step> steps(const std::string& data, int checks_before_stop = -1) {
     const ScanView previous = pairs.previous();
     result.push_back({step == ScanStep::strip ? 'S' : 'T', previous.x[0], previous.count,
                       current.x[0], current.count});
-    if (step == ScanStep::stop) return result;
+    if (step == ScanStep::stop) {
+      longest = scans.max_scan_points();
+      return result;
+    }
   }
 }
 
@@ -73,6 +78,7 @@ struct PairCase {
   std::string data;
   int checks_before_stop;
   std::vector<Step> steps;
+  std::uint64_t longest;  ///< The longest scan in the report: one of two points or more.
 };
 
 void PrintTo(const PairCase& c, std::ostream* out) { *out << c.what; }
@@ -81,16 +87,16 @@ const PairCase pair_cases[] = {
     {"three scans: two strips, then the stop at the end of the data",
      scan(0, 3) + scan(10, 3) + scan(20, 2),
      -1,
-     {{'F', 0, 0, 0, 3}, {'S', 0, 3, 10, 3}, {'S', 10, 3, 20, 2}, {'T', 10, 3, 20, 2}}},
+     {{'F', 0, 0, 0, 3}, {'S', 0, 3, 10, 3}, {'S', 10, 3, 20, 2}, {'T', 10, 3, 20, 2}}, 3},
     {"a single scan has no strip and no stop",
      scan(0, 4),
      -1,
-     {{'F', 0, 0, 0, 4}, {'E', 0, 0, 0, 0}}},
-    {"no data", "", -1, {{'E', 0, 0, 0, 0}}},
+     {{'F', 0, 0, 0, 4}, {'E', 0, 0, 0, 0}}, 4},
+    {"no data", "", -1, {{'E', 0, 0, 0, 0}}, 0},
     {"scans of one point before the first run are passed over",
      scan(0, 1) + scan(5, 1) + scan(10, 2) + scan(20, 2),
      -1,
-     {{'F', 0, 0, 10, 2}, {'S', 10, 2, 20, 2}, {'T', 10, 2, 20, 2}}},
+     {{'F', 0, 0, 10, 2}, {'S', 10, 2, 20, 2}, {'T', 10, 2, 20, 2}}, 2},
     {"a scan of one point ends a run; the next run starts after it",
      scan(0, 2) + scan(10, 2) + scan(20, 1) + scan(30, 3) + scan(40, 3),
      -1,
@@ -98,34 +104,45 @@ const PairCase pair_cases[] = {
       {'S', 0, 2, 10, 2},
       {'F', 0, 0, 30, 3},
       {'S', 30, 3, 40, 3},
-      {'T', 30, 3, 40, 3}}},
+      {'T', 30, 3, 40, 3}}, 3},
     {"a scan of one point at the end of the data ends everything",
      scan(0, 2) + scan(10, 2) + "20 0 1\n",
      -1,
-     {{'F', 0, 0, 0, 2}, {'S', 0, 2, 10, 2}, {'E', 0, 0, 0, 0}}},
+     {{'F', 0, 0, 0, 2}, {'S', 0, 2, 10, 2}, {'E', 0, 0, 0, 0}}, 2},
     {"a run's first scan at the end of the data is not drawn",
      scan(0, 1) + "5 0 1\n6 0 1",
      -1,
-     {{'E', 0, 0, 0, 0}}},
+     {{'E', 0, 0, 0, 0}}, 2},
     {"ragged scans keep their own lengths",
      scan(0, 5) + scan(10, 3) + scan(20, 4),
      -1,
-     {{'F', 0, 0, 0, 5}, {'S', 0, 5, 10, 3}, {'S', 10, 3, 20, 4}, {'T', 10, 3, 20, 4}}},
+     {{'F', 0, 0, 0, 5}, {'S', 0, 5, 10, 3}, {'S', 10, 3, 20, 4}, {'T', 10, 3, 20, 4}}, 5},
     {"stopped after the first strip: its two scans",
      scan(0, 2) + scan(10, 2) + scan(20, 2),
      1,
-     {{'F', 0, 0, 0, 2}, {'S', 0, 2, 10, 2}, {'T', 0, 2, 10, 2}}},
+     {{'F', 0, 0, 0, 2}, {'S', 0, 2, 10, 2}, {'T', 0, 2, 10, 2}}, 2},
+    {"a single scan that ends the data is not drawn but noted",
+     "0 0 1\n1 0 1\n2 0 1",
+     -1,
+     {{'E', 0, 0, 0, 0}}, 3},
+    {"scans of one point are not noted", scan(0, 1) + "5 0 1\n", -1, {{'E', 0, 0, 0, 0}}, 0},
+    {"comment and blank lines after the last scan end the data",
+     scan(0, 2) + scan(10, 2) + "# end\n\n% more\n",
+     -1,
+     {{'F', 0, 0, 0, 2}, {'S', 0, 2, 10, 2}, {'T', 0, 2, 10, 2}}, 2},
     {"stopped before a run has a strip: nothing is left to draw",
      scan(0, 2) + scan(10, 2),
      0,
-     {{'F', 0, 0, 0, 2}, {'E', 0, 0, 0, 0}}},
+     {{'F', 0, 0, 0, 2}, {'E', 0, 0, 0, 0}}, 2},
 };
 
 class PairedScans : public testing::TestWithParam<PairCase> {};
 
 TEST_P(PairedScans, ComeInRunsOfStrips) {
   const PairCase& c = GetParam();
-  EXPECT_EQ(steps(c.data, c.checks_before_stop), c.steps);
+  std::uint64_t longest = 0;
+  EXPECT_EQ(steps(c.data, c.checks_before_stop, longest), c.steps);
+  EXPECT_EQ(longest, c.longest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PairedScans, testing::ValuesIn(pair_cases));

@@ -2,6 +2,7 @@
 // exit status, gzip of a damaged file, and a device that fails under the reader.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_util.h"
@@ -69,7 +71,9 @@ Reading read_data_lines(TextReader& reader) {
     reader.skip_comment_lines();
     if (reader.at_file_end()) break;
     r.lines.push_back(reader.line_number);
-    r.values.push_back(reader.read_column());
+    double first = 0;
+    EXPECT_TRUE(reader.read_first_column(first));
+    r.values.push_back(first);
     for (char separator = reader.column_separator(); separator != '\n';
          separator = reader.column_separator()) {
       double value = 0;
@@ -164,32 +168,36 @@ TEST_F(ByteSources, EverySourceGivesTheSameLinesAndNumbers) {
   EXPECT_TRUE(same_values(read_data_lines(reader).values, expected.values));
 }
 
+/// The report of the sources below: how the child ended, in the report's words.
+std::string report_of(const platform::ChildEnd& end) {
+  return "it failed: " + child_end_text(end) + "\n";
+}
+
 struct ChildCase {
   const char* what;
   const char* script;  ///< Run by /bin/sh.
-  bool checked;        ///< The source checks the exit status at the end of the output.
-  bool reported;       ///< A failure is raised at the end of the output.
-  bool closes_well;    ///< What `close` answers.
+  const char* report;  ///< Raised at the end of the output; nullptr: none.
 };
 
 void PrintTo(const ChildCase& c, std::ostream* out) { *out << c.what; }
 
 const ChildCase child_cases[] = {
-    {"a command that succeeds", "printf 'a b\\n'", false, false, true},
-    // Its data simply end; the status is there for the owner to look at.
-    {"a command that fails, unchecked", "printf 'a b\\n'; exit 3", false, false, false},
-    {"a checked child that succeeds", "printf 'a b\\n'", true, false, true},
-    {"a checked child that fails", "printf 'a b\\n'; exit 1", true, true, false},
-    {"a checked child killed by a signal", "printf 'a b\\n'; kill -9 $$", true, true, false},
+    {"a child that succeeds", "printf 'a b\\n'", nullptr},
+    {"a child that fails", "printf 'a b\\n'; exit 3", "it failed: exit status 3\n"},
+    {"a child killed by a signal", "printf 'a b\\n'; kill -9 $$", "it failed: killed by signal 9\n"},
+    // We read its output to the end: the broken pipe was none of ours.
+    {"a child killed by a broken pipe of its own", "printf 'a b\\n'; kill -PIPE $$",
+     "it failed: killed by signal 13\n"},
+    {"a shell that says so of its command", "printf 'a b\\n'; exit 141",
+     "it failed: exit status 141\n"},
 };
 
 class ChildProcessSources : public testing::TestWithParam<ChildCase> {};
 
-TEST_P(ChildProcessSources, DeliverTheOutputThenTheirStatus) {
+TEST_P(ChildProcessSources, DeliverTheOutputThenJudgeHowTheChildEnded) {
   const ChildCase& c = GetParam();
-  const std::unique_ptr<ChildProcessSource> source = ChildProcessSource::start(
-      {"/bin/sh", "-c", c.script},
-      c.checked ? std::optional<std::string>("it failed\n") : std::nullopt);
+  const std::unique_ptr<ChildProcessSource> source =
+      ChildProcessSource::start({"/bin/sh", "-c", c.script}, report_of);
   ASSERT_NE(source, nullptr);
   std::string output;
   std::optional<Failure> failure;
@@ -201,18 +209,78 @@ TEST_P(ChildProcessSources, DeliverTheOutputThenTheirStatus) {
     failure = f;
   }
   EXPECT_EQ(output, "a b\n");  // everything written comes before the report
-  EXPECT_EQ(failure.has_value(), c.reported);
-  if (failure) {
-    EXPECT_TRUE(is_report(*failure, "it failed\n"));
+  EXPECT_EQ(failure.has_value(), c.report != nullptr);
+  if (failure && c.report != nullptr) {
+    EXPECT_TRUE(is_report(*failure, c.report));
   }
-  EXPECT_EQ(source->close(), c.closes_well);
-  EXPECT_EQ(source->close(), c.closes_well);  // a second close waits for nothing
+  // Judged once: finishing and closing report nothing more, and tell how it ended.
+  source->finish();
+  EXPECT_EQ(source->close(), c.report == nullptr);
+  EXPECT_EQ(source->close(), c.report == nullptr);
+  EXPECT_EQ(source->pid(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChildProcessSources, testing::ValuesIn(child_cases));
 
+struct StopCase {
+  const char* what;
+  const char* script;     ///< Run by /bin/sh; it writes "a b\n" first.
+  bool ended_before;      ///< The child has ended before the reading stops.
+  const char* report;     ///< Raised by `finish`; nullptr: none.
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.what; }
+
+const StopCase stop_cases[] = {
+    // Cut off while it still writes: what the cut does to it is our doing.
+    {"killed by the broken pipe", "printf 'a b\\n'; exec yes", false, nullptr},
+    {"a shell whose command the broken pipe killed", "printf 'a b\\n'; yes | cat", false, nullptr},
+    // A writer that takes the broken pipe for an error of its own, as Python does, and exits.
+    {"an exit status chosen for the broken pipe",
+     "trap '' PIPE; printf 'a b\\n'; while printf 'x\\n' 2>/dev/null; do :; done; exit 1", false,
+     nullptr},
+    {"killed by another signal after the cut",
+     "trap '' PIPE; printf 'a b\\n'; while printf 'x\\n' 2>/dev/null; do :; done; kill -9 $$",
+     false, "it failed: killed by signal 9\n"},
+    // It ended by itself before we stopped: its own verdict counts, unread output or not.
+    {"ended well", "printf 'a b\\n'", true, nullptr},
+    {"ended with a failure", "printf 'a b\\n'; exit 3", true, "it failed: exit status 3\n"},
+    {"killed by a broken pipe of its own", "printf 'a b\\n'; kill -PIPE $$", true,
+     "it failed: killed by signal 13\n"},
+};
+
+class StoppedChildProcessSources : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedChildProcessSources, ReportOnlyFailuresThatAreNotTheStops) {
+  const StopCase& c = GetParam();
+  const std::unique_ptr<ChildProcessSource> source =
+      ChildProcessSource::start({"/bin/sh", "-c", c.script}, report_of);
+  ASSERT_NE(source, nullptr);
+  char buffer[2];
+  ASSERT_EQ(source->read(buffer, sizeof buffer), 2);  // "a ": the output goes on
+  if (c.ended_before) {
+    // Waits until the child has ended, leaving it to be waited for by the source.
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(source->pid()), &info, WEXITED | WNOWAIT), 0);
+  }
+  std::optional<Failure> failure;
+  try {
+    source->finish();
+  } catch (const Failure& f) {
+    failure = f;
+  }
+  EXPECT_EQ(failure.has_value(), c.report != nullptr);
+  if (failure && c.report != nullptr) {
+    EXPECT_TRUE(is_report(*failure, c.report));
+  }
+  source->finish();  // a second call does nothing
+  EXPECT_EQ(source->pid(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedChildProcessSources, testing::ValuesIn(stop_cases));
+
 TEST(ChildProcessSource, NothingWhenTheProgramCannotStart) {
-  EXPECT_EQ(ChildProcessSource::start({"quorix-no-such-program"}, std::nullopt), nullptr);
+  EXPECT_EQ(ChildProcessSource::start({"quorix-no-such-program"}, report_of), nullptr);
 }
 
 TEST_F(ByteSources, DamagedGzipFileIsReportedAfterWhatItGave) {
@@ -248,6 +316,71 @@ TEST_F(ByteSources, DamagedGzipFileIsReportedAfterWhatItGave) {
   reader.open(whole);
   while (!reader.at_file_end()) reader.skip_line();
   EXPECT_EQ(reader.line_number, 20001);
+}
+
+TEST_F(ByteSources, FailingCommandIsReportedAfterWhatItGave) {
+  // Its output ends early, and only its exit status tells that the data are not whole.
+  const std::string plain = write("data", "1 2\n3 4\n");
+  for (const auto& [command, report] :
+       {std::pair<std::string, std::string>{"cat " + test::shell_quote(plain) + "; exit 3",
+                                            "exit status 3"},
+        {"cat " + test::shell_quote(plain) + "; kill -9 $$", "killed by signal 9"}}) {
+    TextReader reader;
+    reader.open("<" + command);
+    int values = 0;
+    const Failure failure = failure_of([&] {
+      while (!reader.at_file_end()) {
+        reader.read_int();
+        ++values;
+      }
+    });
+    EXPECT_TRUE(is_report(failure, "Input command <" + command + " failed: " + report + "\n"));
+    EXPECT_EQ(values, 4);
+    reader.close();  // judged at the end of the output already
+  }
+  // One that succeeds reads to its end, and closes without a report.
+  TextReader reader;
+  reader.open("<cat " + test::shell_quote(plain));
+  while (!reader.at_file_end()) reader.skip_line();
+  EXPECT_EQ(reader.line_number, 3);
+  reader.close();
+}
+
+/// A source whose ending reports a failure; counts the calls of `close` and `finish`.
+class FailingEndSource : public ByteSource {
+ public:
+  explicit FailingEndSource(int& ends) : ends_(ends) {}
+  long read(char*, std::size_t) override { return 0; }
+  bool close() override {
+    ++ends_;
+    return false;
+  }
+  void finish() override {
+    ++ends_;
+    fail("ended badly\n");
+  }
+
+ private:
+  int& ends_;
+};
+
+TEST(TextReaderClose, ReportsHowTheSourceEndedWhereLeavingItDoesNot) {
+  int ends = 0;
+  TextReader reader;
+  reader.open(std::make_unique<FailingEndSource>(ends));
+  EXPECT_TRUE(is_report(failure_of([&] { reader.close(); }), "ended badly\n"));
+  EXPECT_FALSE(reader.is_open());  // closed all the same
+  reader.close();                   // nothing left to end
+  EXPECT_EQ(ends, 1);
+  // Opening another source, or going out of scope, ends the source without a report.
+  reader.open(std::make_unique<FailingEndSource>(ends));
+  reader.open_text("1\n");
+  EXPECT_EQ(ends, 2);
+  {
+    TextReader leaving;
+    leaving.open(std::make_unique<FailingEndSource>(ends));
+  }
+  EXPECT_EQ(ends, 3);
 }
 
 TEST_F(ByteSources, AFailingDeviceIsReportedWithTheReadersLine) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -75,18 +76,67 @@ TEST(TextReader, SkipWhitespaceCountsLinesAcrossTheBufferEnd) {
   EXPECT_EQ(reader.peek(), 'b');
 }
 
-TEST(TextReader, SkipLineSplitsLinesLongerThanTheLimit) {
-  TextReader reader;
-  reader.open_text(std::string(40000, 'a') + "\nnext\n");
-  reader.skip_line();
-  EXPECT_EQ(reader.line_number, 2);
-  std::string word;
-  reader.read_word(word);
-  EXPECT_EQ(word.size(), 7465u);  // the rest of the long line is still there
-  reader.skip_line();
-  reader.read_word(word);
-  EXPECT_EQ(word, "next");
+/// A way of passing over the rest of a line: the text before the rest, then what passes over it
+/// and reads what stands on the next line ("7 next").
+struct LongLineCase {
+  const char* what;
+  const char* before;
+  std::string (*pass)(TextReader&);
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* out) { *out << c.what; }
+
+const LongLineCase long_line_cases[] = {
+    {"skip_line after a word", "word ",
+     [](TextReader& r) {
+       std::string word;
+       r.read_word(word);
+       r.skip_line();
+       return std::to_string(r.read_int());
+     }},
+    {"end_line after a value and a comment", "5 # ",
+     [](TextReader& r) {
+       r.read_int();
+       r.end_line();
+       return std::to_string(r.read_int());
+     }},
+    {"skip_comment_lines", "# ",
+     [](TextReader& r) {
+       r.skip_comment_lines();
+       return std::to_string(r.read_int());
+     }},
+    {"read_int over a comment line", "% ", [](TextReader& r) { return std::to_string(r.read_int()); }},
+    {"read_double over a comment line", "%",
+     [](TextReader& r) { return std::to_string(static_cast<int>(r.read_double())); }},
+    {"read_word over a comment line", "! ",
+     [](TextReader& r) {
+       std::string word;
+       r.read_word(word);
+       return word;
+     }},
+    {"read_char over a comment line", "#", [](TextReader& r) { return std::string(1, r.read_char()); }},
+    {"read_first_column over a comment line", "# ",
+     [](TextReader& r) {
+       double value = 0;
+       EXPECT_TRUE(r.read_first_column(value));
+       return std::to_string(static_cast<int>(value));
+     }},
+};
+
+class LongLines : public testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLines, ArePassedOverWholeAndCountOnce) {
+  const LongLineCase& c = GetParam();
+  // Around the length of an old fixed limit, and beyond the buffer's quarter MiB.
+  for (const std::size_t length : {32534u, 32535u, 32536u, 40000u, 600000u}) {
+    TextReader reader;
+    reader.open_text(c.before + std::string(length, 'a') + " 1 2\n7 next\n");
+    EXPECT_EQ(c.pass(reader), "7") << length;
+    EXPECT_EQ(reader.line_number, 2) << length;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LongLines, testing::ValuesIn(long_line_cases));
 
 TEST(TextReader, SkipLinePastTheEndFailsOnceThenReports) {
   TextReader reader;
