@@ -75,6 +75,20 @@ Failure failure_of(Body body) {
 /// A new empty folder under the system's temporary folder.
 std::string make_temp_folder();
 
+/// A new empty folder under the system's temporary folder, removed with all it holds when the
+/// object goes.
+class TempFolder {
+ public:
+  TempFolder() : path_(make_temp_folder()) {}
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 /// The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 

@@ -94,7 +94,8 @@ TEST(MissingColorSetting, OptionAndKeySetTheColourOrReportTheFault) {
       {true, "1,2,3", RgbColor{1, 2, 3}, ""},
       {true, "1,2,300", std::nullopt, "Wrong missing_color: on line 3\n1,2,300: 300 lies above 255\n"},
   };
-  const std::string folder = test::make_temp_folder();
+  const test::TempFolder temp;
+  const std::string& folder = temp.path();
   for (const Case& c : cases) {
     Config config;
     const auto apply = [&] {

@@ -52,7 +52,8 @@ class SetupFile : public testing::Test {
            (keyword ? " (new version detected)\n" : " (older version detected)\n");
   }
 
-  std::string path = test::make_temp_folder() + "/run.qrx";
+  test::TempFolder temp;
+  std::string path = temp.path() + "/run.qrx";
   Config config;
   std::string errors;
 };

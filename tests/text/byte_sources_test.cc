@@ -110,7 +110,8 @@ class ByteSources : public testing::Test {
         test::shell("gzip -c " + test::shell_quote(plain) + " > " + test::shell_quote(path)).ok);
     return path;
   }
-  std::string folder = test::make_temp_folder();
+  test::TempFolder temp;
+  std::string folder = temp.path();
 };
 
 TEST_F(ByteSources, EverySourceGivesTheSameLinesAndNumbers) {

@@ -106,7 +106,8 @@ class DataSourceOnDisk : public testing::Test {
     test::write_file(path, text);
     return path;
   }
-  std::string folder = test::make_temp_folder();
+  test::TempFolder temp;
+  std::string folder = temp.path();
 };
 
 TEST_F(DataSourceOnDisk, OnlyAPlainRegularFileHasASizeToShowProgressAgainst) {
