@@ -35,18 +35,23 @@ SettledConfig settle_configuration(ArgumentList command_line, Reporter& reporter
   config.run.command_line = std::move(command_line);
   const ArgumentList& args = config.run.command_line;
   const bool setup_given = !is_option_word(args[1]);
+  const int first_option = setup_given ? 2 : 1;
   if (setup_given) settled.setup_file = args[1];
-  // Safe mode holds before the setup file is read: the setup file itself may be a command.
-  const bool safe = std::find(args.begin() + 1, args.end(), "--safe") != args.end();
-  if (setup_given && safe)
+  // Safe mode is decided once, before anything is read: the word --safe anywhere on the command
+  // line makes the run safe, even where an option takes it as its value (a label, a title), and
+  // nothing read later turns it off. The setup file itself may be a command.
+  config.run.safe = std::find(args.begin() + 1, args.end(), "--safe") != args.end();
+  if (setup_given && config.run.safe)
     refuse_command("setup file", args[1], DataSource::resolve(args[1]).runs_command());
   // The present-day defaults come first, so that the setup file and every option override them.
-  if (std::find(args.begin() + 1, args.end(), "--modern") != args.end())
-    apply_modern_defaults(config);
+  // Only an option counts: "-T --modern" is a title.
+  if (meets_long_option(args, first_option, "modern")) apply_modern_defaults(config);
+
   ArgumentList extra_options;
   if (setup_given) extra_options = read_setup_file(args[1], config, reporter);
-  settled.next_index = scan_options(config, extra_options, setup_given ? 2 : 1, reporter);
+  settled.next_index = scan_options(config, extra_options, first_option, reporter);
   settle_modern_defaults(config);
+
   if (config.run.safe) {
     if (config.data.input_file)
       refuse_command("data source", *config.data.input_file,

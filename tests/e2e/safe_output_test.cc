@@ -239,6 +239,10 @@ TEST_F(SafeOutput, SafeModeRefusesEveryCommandBeforeAnythingRuns) {
       {{"positional.qrx", "--safe"}, "output |touch${IFS}ran"},
       {{"<touch ran; cat keyword.qrx", "--safe"}, "setup file <touch ran; cat keyword.qrx"},
       {{"--safe", "-a", "xyz", "-i", "<touch ran; cat data"}, "data source <touch ran; cat data"},
+      // --safe taken as an option's value still makes the run safe.
+      {{"keyword.qrx", "-L", "x", "--safe", "-o", "o.ps"}, "data source <touch ran; cat data"},
+      {{"keyword.qrx", "-T", "--safe"}, "data source <touch ran; cat data"},
+      {{"keyword_out.qrx", "--colorbar-label", "--safe"}, "output |touch ran; cat"},
   };
   for (const Case& c : cases) {
     const auto result = run_quorix(folder, c.args);
