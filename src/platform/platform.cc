@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -182,6 +183,14 @@ std::string small_file_fault_text(SmallFileFault fault, std::uint64_t limit) {
       break;
   }
   return "cannot be read";
+}
+
+std::optional<std::string> resolved_path(const std::string& name) {
+  char* const path = realpath(name.c_str(), nullptr);
+  if (path == nullptr) return std::nullopt;
+  std::string resolved(path);
+  free(path);
+  return resolved;
 }
 
 std::string folder_of(const std::string& path) {

@@ -102,6 +102,10 @@ SmallFile read_small_file(const std::string& name, std::uint64_t limit);
 /// than 1 MB (1048576 bytes)" for a `limit` of a megabyte, "cannot be read".
 std::string small_file_fault_text(SmallFileFault fault, std::uint64_t limit);
 
+/// The absolute path of `name` with every symbolic link, "." and ".." resolved; nothing when it
+/// leads to no file or cannot be followed.
+std::optional<std::string> resolved_path(const std::string& name);
+
 /// The path a chain of symbolic links starting at `name` ends in (the link's target, resolved
 /// relative to the link's folder, and so on); `name` itself when it is no link. The end need not
 /// exist. Nothing when the chain is too long or a link cannot be read.
