@@ -2,9 +2,11 @@
 #include "config/setup_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -420,6 +422,36 @@ TEST_F(SetupFile, ReadsOnlyARegularFileOfAtMostAMegabyte) {
     EXPECT_EQ(failure.message, "\nSetup file " + c.name + c.fault) << c.name;
     EXPECT_EQ(failure.exit_code, 1) << c.name;
   }
+
+  // Standard input as the setup file is read as a stream: a megabyte is read, one byte more is
+  // refused while it is read, even when what stands behind it is a regular file.
+  struct Reading {
+    std::optional<std::string> data;
+    std::string report;
+  };
+  const auto read_from_standard_input = [&](const std::string& name) {
+    Reading reading;
+    Config read_config;
+    test::RecordingReporter reporter;
+    const int saved = dup(0);
+    const int fd = open(in_folder(name).c_str(), O_RDONLY);
+    dup2(fd, 0);
+    close(fd);
+    try {
+      read_setup_file("-", read_config, reporter);
+    } catch (const Failure& failure) {
+      reading.report = failure.message;
+    }
+    dup2(saved, 0);
+    close(saved);
+    reading.data = read_config.data.input_file;
+    return reading;
+  };
+  const Reading full = read_from_standard_input("full.qrx");
+  EXPECT_EQ(full.report, "");
+  EXPECT_EQ(full.data, "in.dat");
+  EXPECT_EQ(read_from_standard_input("over.qrx").report,
+            "\nSetup file - is larger than 1 MB (1048576 bytes)\n");
 }
 
 // --- Positional format ---
