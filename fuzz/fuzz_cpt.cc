@@ -1,6 +1,8 @@
 // libFuzzer harness: palette files. Whatever the text, reading it either fails with a message that
 // names the file (and the line, unless the whole file lacks a range), or gives contiguous segments
-// with colours from 0 to 1 that sample into a table over any z range.
+// with colours from 0 to 1 that sample into a table over any z range. Read from a file, the text
+// gives the same palette or the same report; grown past the limit, the file is refused before it
+// is read, as every device, FIFO and folder is.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_files.h"
 #include "fuzz_support.h"
 #include "render/palette.h"
 
@@ -24,19 +27,40 @@ bool in_unit(const PaletteColor& c) {
   return c.r >= 0 && c.r <= 1 && c.g >= 0 && c.g <= 1 && c.b >= 0 && c.b <= 1;
 }
 
+/// The report that reading the palette file `name` ends with; empty when it was read.
+std::string report_of_file(const std::string& name) {
+  std::string message;
+  fuzz::run_input([&] {
+    try {
+      resolve_palette(name, Range{-3, 5}, false);
+    } catch (const Failure& failure) {
+      message = failure.message;
+      throw;
+    }
+  });
+  return message;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::initialize();
+  fuzz::within_seconds(10, [] {
+    for (const std::string& name : fuzz::special_files())
+      if (report_of_file(name).find("Palette file " + name + " is ") != 0)
+        broken("a special file was read as a palette", name);
+  });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(fuzz::as_text(data, size));
+  const std::string path = fuzz::write_scratch_file("f.cpt", text);
   std::string message;
+  PaletteTable table{};
   const int code = fuzz::run_input([&] {
     try {
-      const CptPalette palette = parse_cpt(text, "f.cpt");
+      const CptPalette palette = parse_cpt(text, path);
       if (palette.segments.empty()) broken("no segments", text);
       double end = palette.segments.front().z0;
       for (const CptSegment& s : palette.segments) {
@@ -49,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (extra && !in_unit(*extra)) broken("B, F or N colour out of range", text);
       sample_palette(palette, Range{-1e300, 1e300}, false);
       sample_palette(palette, Range{-3, 5}, true);
+      table = sample_palette(palette, Range{-3, 5}, false);
       sample_palette(palette, Range{2, 2}, false);
     } catch (const Failure& failure) {
       message = failure.message;
@@ -56,7 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   });
   if (code != -1 &&
-      (code != 1 || !message.starts_with("Palette file f.cpt") || !message.ends_with("\n")))
+      (code != 1 || !message.starts_with("Palette file " + path) || !message.ends_with("\n")))
     broken("unexpected failure", text);
+
+  // The same text read from its file.
+  std::string from_file;
+  fuzz::run_input([&] {
+    try {
+      if (resolve_palette(path, Range{-3, 5}, false).table != table)
+        broken("the file gives another table than its text", text);
+    } catch (const Failure& failure) {
+      from_file = failure.message;
+      throw;
+    }
+  });
+  if (from_file != message) broken("the file is reported otherwise than its text", text);
+
+  fuzz::grow_file(path, palette_file_limit + 1);
+  fuzz::require_refusal(report_of_file(path),
+                        "Palette file " + path + " is larger than 1 MB (1048576 bytes)\n");
   return 0;
 }

@@ -54,24 +54,35 @@ void apply_long_option(Config& config, const ArgumentList& list, int& index, Rep
   apply_option(*row, config, words, "--" + std::string(name), given);
 }
 
+/// The row of the long option in `word` ("--name" or "--name=value"); nothing for an unknown one.
+const Parameter* long_option_row(std::string_view word) {
+  const std::string_view body = word.substr(2);
+  return parameter_of_long_name(body.substr(0, body.find('=')));
+}
+
 /// Scans `list` from the scanner's next index and applies each option to `config`; fails after a
-/// scanner report.
-void option_loop(Config& config, OptionScanner& scanner, const ArgumentList& list,
-                 Reporter& reporter) {
+/// scanner report. With `stop_at`, stops before applying that parameter's option and returns
+/// true; false when the options ended without it.
+bool option_loop(Config& config, OptionScanner& scanner, const ArgumentList& list,
+                 Reporter& reporter, const Parameter* stop_at = nullptr) {
   while (list.size() > 1) {
     const int index = scanner.next_index;
     if (scanner.position.empty() && index >= 0 && static_cast<std::size_t>(index) < list.size() &&
         is_long_option_word(list[static_cast<std::size_t>(index)])) {
+      if (stop_at != nullptr && long_option_row(list[static_cast<std::size_t>(index)]) == stop_at)
+        return true;
       apply_long_option(config, list, scanner.next_index, reporter);
       continue;
     }
     const int letter = scanner.next(list, option_letters());
-    if (letter == OptionScanner::end) return;
+    if (letter == OptionScanner::end) return false;
     if (letter == OptionScanner::reported) throw Failure{scanner.report, ConsoleStream::out};
+    const Parameter& row = *parameter_of_letter(static_cast<char>(letter));
+    if (&row == stop_at) return true;
     OptionWords words{scanner.arguments, list, scanner.next_index, reporter};
-    apply_option(*parameter_of_letter(static_cast<char>(letter)), config, words,
-                 std::string("-") + static_cast<char>(letter), true);
+    apply_option(row, config, words, std::string("-") + static_cast<char>(letter), true);
   }
+  return false;
 }
 
 }  // namespace
@@ -136,6 +147,23 @@ int scan_options(Config& config, const ArgumentList& extra_options, int first_in
   scanner.next_index = first_index;
   option_loop(config, scanner, config.run.command_line, reporter);
   return scanner.next_index;
+}
+
+bool meets_long_option(const ArgumentList& command_line, int first_index, std::string_view name) {
+  const Parameter* const row = parameter_of_long_name(name);
+  // The options before it are read into a scratch configuration, each taking its words as it
+  // will when the run reads them.
+  Config scratch;
+  scratch.run.command_line = command_line;
+  OptionScanner scanner;
+  scanner.next_index = first_index;
+  SilentReporter reporter;
+  try {
+    return option_loop(scratch, scanner, scratch.run.command_line, reporter, row);
+  } catch (const Failure&) {
+    // The run's own scan ends at the same option, and nothing after it counts.
+    return false;
+  }
 }
 
 void require_input_file(const Config& config) {

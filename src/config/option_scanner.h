@@ -48,6 +48,12 @@ constexpr bool is_long_option_word(std::string_view word) {
 int scan_options(Config& config, const ArgumentList& extra_options, int first_index,
                  Reporter& reporter);
 
+/// Whether the scan of `command_line` from `first_index` meets the long option `name` (without
+/// dashes) as an option: a word that an option before it takes as its value, or one after the
+/// options have ended, is none. The options before it are read as the run reads them; when one of
+/// them fails, the answer is no.
+bool meets_long_option(const ArgumentList& command_line, int first_index, std::string_view name);
+
 /// Fails with "Input data file not specified\n" when no data file was named.
 void require_input_file(const Config& config);
 

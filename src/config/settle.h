@@ -21,10 +21,13 @@ struct SettledConfig {
 };
 
 /// Settles the configuration of `command_line` (element 0 the program's name, at least one more
-/// word): --modern's defaults first when it is given, then the setup file when the first word is
-/// none of the options, its option words, the command line's options, and what --modern leaves
-/// to be settled at the end. In safe mode a setup file, data source or output that would run a
-/// command is refused before anything runs or is opened. Fails when no data file was named.
+/// word): --modern's defaults first when the options give it, then the setup file when the first
+/// word is none of the options, its option words, the command line's options, and what --modern
+/// leaves to be settled at the end. Safe mode holds when the word --safe stands anywhere on the
+/// command line, even as an option's value. In safe mode a setup file, data source or output
+/// that would run a command is refused before anything runs or is opened, and so is a data file
+/// or palette file that the setup file names (and the command line does not replace) outside the
+/// setup file's folder. Fails when no data file was named.
 SettledConfig settle_configuration(ArgumentList command_line, Reporter& reporter);
 
 }  // namespace quorix

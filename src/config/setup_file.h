@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "config/config.h"
@@ -11,9 +12,15 @@ namespace quorix {
 
 class TextReader;
 
+/// Longest setup file read: far more than any run's settings take.
+constexpr std::uint64_t setup_file_limit = 1 << 20;
+
 /// Reads the setup file `name` (any source the reader accepts) into `config`, recognising its
 /// format by the first word, and closes it. Returns the option words that a positional file
-/// carries after its values (element 0 the file's name), or an empty list.
+/// carries after its values (element 0 the file's name), or an empty list. A file must be a
+/// regular file of at most `setup_file_limit` bytes, refused before it is read otherwise (a
+/// compressed one is looked at before gzip opens it); standard input, a command's output and
+/// what gzip gives are refused once they give more.
 ArgumentList read_setup_file(const std::string& name, Config& config, Reporter& reporter);
 
 // What the two format readers share.

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -159,6 +160,85 @@ std::optional<std::uint64_t> regular_file_size(const std::string& name) {
   struct stat info;
   if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(info.st_size);
+}
+
+SmallFileOpening open_small_file(const std::string& name, std::uint64_t limit) {
+  int fd;
+  do {
+    // O_NONBLOCK lets a FIFO without a writer open at once; a regular file reads as without it.
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {-1, SmallFileFault::cannot_open};
+  struct stat info;
+  SmallFileFault fault = SmallFileFault::none;
+  if (fstat(fd, &info) != 0)
+    fault = SmallFileFault::read_error;
+  else if (S_ISDIR(info.st_mode))
+    fault = SmallFileFault::folder;
+  else if (S_ISFIFO(info.st_mode))
+    fault = SmallFileFault::fifo;
+  else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+    fault = SmallFileFault::device;
+  else if (!S_ISREG(info.st_mode))
+    fault = SmallFileFault::special;
+  else if (static_cast<std::uint64_t>(info.st_size) > limit)
+    fault = SmallFileFault::too_large;
+  if (fault == SmallFileFault::none) return {fd, fault};
+  close(fd);
+  return {-1, fault};
+}
+
+SmallFile read_small_file(const std::string& name, std::uint64_t limit) {
+  const SmallFileOpening opening = open_small_file(name, limit);
+  if (opening.fault != SmallFileFault::none) return {{}, opening.fault};
+  SmallFile file;
+  char buffer[16384];
+  for (;;) {
+    const long count = read_some(opening.fd, buffer, sizeof buffer);
+    if (count <= 0) {
+      if (count < 0) file.fault = SmallFileFault::read_error;
+      break;
+    }
+    file.text.append(buffer, static_cast<std::size_t>(count));
+    if (file.text.size() > limit) {
+      file.fault = SmallFileFault::too_large;
+      break;
+    }
+  }
+  close(opening.fd);
+  if (file.fault != SmallFileFault::none) file.text.clear();
+  return file;
+}
+
+std::string small_file_fault_text(SmallFileFault fault, std::uint64_t limit) {
+  switch (fault) {
+    case SmallFileFault::none:
+      return {};
+    case SmallFileFault::cannot_open:
+      return "cannot be opened";
+    case SmallFileFault::folder:
+      return "is a folder, not a regular file";
+    case SmallFileFault::fifo:
+      return "is a FIFO, not a regular file";
+    case SmallFileFault::device:
+      return "is a device, not a regular file";
+    case SmallFileFault::special:
+      return "is not a regular file";
+    case SmallFileFault::too_large:
+      return "is larger than " + std::to_string(limit >> 20) + " MB (" + std::to_string(limit) +
+             " bytes)";
+    case SmallFileFault::read_error:
+      break;
+  }
+  return "cannot be read";
+}
+
+std::optional<std::string> resolved_path(const std::string& name) {
+  char* const path = realpath(name.c_str(), nullptr);
+  if (path == nullptr) return std::nullopt;
+  std::string resolved(path);
+  free(path);
+  return resolved;
 }
 
 std::string folder_of(const std::string& path) {

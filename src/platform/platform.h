@@ -80,6 +80,48 @@ FileKind kind_of(const std::string& name);
 /// The size of the regular file `name`; nothing for anything else.
 std::optional<std::uint64_t> regular_file_size(const std::string& name);
 
+/// Why a file that must be a small regular file (a setup file, a palette) is not read.
+enum class SmallFileFault {
+  none,
+  cannot_open,  ///< Missing, or not ours to read.
+  folder,
+  fifo,
+  device,     ///< A character or block device.
+  special,    ///< Any other file that is not a regular one.
+  too_large,  ///< Larger than the limit asked for.
+  read_error,
+};
+
+/// A small regular file opened for reading: its descriptor, ours to close, or why there is none.
+struct SmallFileOpening {
+  int fd = -1;
+  SmallFileFault fault = SmallFileFault::none;
+};
+
+/// Opens `name` for reading without waiting (a FIFO or a device opens at once instead of keeping
+/// the run waiting for a writer) and looks at what the open descriptor is, never at the name a
+/// second time: a regular file of at most `limit` bytes keeps its descriptor; anything else is
+/// closed again and said what it is.
+SmallFileOpening open_small_file(const std::string& name, std::uint64_t limit);
+
+/// The whole text of a small regular file (see `open_small_file`), or why it was not read.
+struct SmallFile {
+  std::string text;
+  SmallFileFault fault = SmallFileFault::none;
+};
+
+/// Reads `name` whole when it is a regular file of at most `limit` bytes. The limit holds while
+/// it is read too: a file that grows past it, or a system file that tells no size, is too large.
+SmallFile read_small_file(const std::string& name, std::uint64_t limit);
+
+/// What a report says after a refused file's name: "is a folder, not a regular file", "is larger
+/// than 1 MB (1048576 bytes)" for a `limit` of a megabyte, "cannot be read".
+std::string small_file_fault_text(SmallFileFault fault, std::uint64_t limit);
+
+/// The absolute path of `name` with every symbolic link, "." and ".." resolved; nothing when it
+/// leads to no file or cannot be followed.
+std::optional<std::string> resolved_path(const std::string& name);
+
 /// The path a chain of symbolic links starting at `name` ends in (the link's target, resolved
 /// relative to the link's folder, and so on); `name` itself when it is no link. The end need not
 /// exist. Nothing when the chain is too long or a link cannot be read.

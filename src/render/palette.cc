@@ -99,19 +99,6 @@ PaletteColor cpt_color(const CptPalette& palette, double z) {
   return last.color1;
 }
 
-std::optional<std::string> read_whole_file(const std::string& name) {
-  const int fd = platform::open_for_reading(name);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  long count = 0;
-  while ((count = platform::read_some(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<std::size_t>(count));
-  platform::close_fd(fd);
-  if (count < 0) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
 // file = { line }
@@ -193,15 +180,18 @@ PaletteTable sample_palette(const CptPalette& palette, Range range_z, bool log_z
 ResolvedPalette resolve_palette(const std::string& value, Range range_z, bool log_z) {
   for (const BuiltinPalette& palette : builtin_palette_list())
     if (palette.name == value) return {sample_palette(palette.colors), std::nullopt};
-  const std::optional<std::string> text = read_whole_file(value);
-  if (!text) {
+  const platform::SmallFile file = platform::read_small_file(value, palette_file_limit);
+  if (file.fault == platform::SmallFileFault::cannot_open) {
     std::string names;
     for (const BuiltinPalette& palette : builtin_palette_list())
       names.append(names.empty() ? "" : ", ").append(palette.name);
     fail("Palette " + value + " is neither a built-in palette (" + names +
          ") nor a readable CPT file\n");
   }
-  const CptPalette palette = parse_cpt(*text, value);
+  if (file.fault != platform::SmallFileFault::none)
+    fail("Palette file " + value + " " +
+         platform::small_file_fault_text(file.fault, palette_file_limit) + "\n");
+  const CptPalette palette = parse_cpt(file.text, value);
   return {sample_palette(palette, range_z, log_z), palette.missing};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,8 +57,13 @@ struct ResolvedPalette {
   std::optional<PaletteColor> missing;  ///< A CPT file's N colour.
 };
 
-/// The palette of the value of --palette: a built-in name, else a CPT file. Throws a Failure for
-/// an unknown name, an unreadable file or a malformed one.
+/// Longest CPT file read; a palette needs a few hundred lines at most.
+constexpr std::uint64_t palette_file_limit = 1 << 20;
+
+/// The palette of the value of --palette: a built-in name, else a CPT file, which must be a
+/// regular file of at most `palette_file_limit` bytes. Throws a Failure for an unknown name, an
+/// unreadable file, one that is no regular file or too large (refused before it is read), or a
+/// malformed one.
 ResolvedPalette resolve_palette(const std::string& value, Range range_z, bool log_z);
 
 /// The colour of missing values when a palette gives none: a neutral mid gray, apart from both

@@ -2,7 +2,11 @@
 #include "config/setup_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -355,6 +359,100 @@ TEST_F(SetupFile, MissingFileIsReported) {
   EXPECT_EQ(failure.message, "File " + missing + " does not exist!\n");
   EXPECT_EQ(failure.stream, ConsoleStream::err);
   EXPECT_EQ(failure.exit_code, 1);
+}
+
+/// A keyword setup file of exactly `size` bytes that names the data file in.dat and ends with END
+/// as its last line, comment lines filling it up.
+std::string keyword_file_of_size(std::size_t size) {
+  std::string text = "quorix_version: 1\ninput_data_file: in.dat\n";
+  const std::string end = "END\n";
+  const std::string comment = "#" + std::string(99, 'x') + "\n";
+  while (text.size() + comment.size() + end.size() <= size) text += comment;
+  const std::size_t rest = size - end.size() - text.size();
+  if (rest == 1) text += "\n";
+  if (rest > 1) text += "#" + std::string(rest - 2, 'x') + "\n";
+  return text + end;
+}
+
+// A setup file is a regular file of at most a megabyte. A device, a FIFO or a folder is refused
+// before anything is read from it (a FIFO without a writer would keep the run waiting, a device
+// such as /dev/zero would never end), and so is a larger file; a command's output or a compressed
+// file's content is cut off at a megabyte as it is read.
+TEST_F(SetupFile, ReadsOnlyARegularFileOfAtMostAMegabyte) {
+  constexpr std::size_t megabyte = 1 << 20;
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const auto in_folder = [&](const std::string& name) { return folder + "/" + name; };
+  test::write_file(in_folder("full.qrx"), keyword_file_of_size(megabyte));
+  test::write_file(in_folder("over.qrx"), keyword_file_of_size(megabyte + 1));
+  ASSERT_TRUE(test::gzip_file(in_folder("full.qrx"), in_folder("full.qrx.gz")));
+  ASSERT_TRUE(test::gzip_file(in_folder("over.qrx"), in_folder("over.qrx.gz")));
+  ASSERT_EQ(mkfifo(in_folder("fifo.qrx").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(in_folder("fifo.qrx.gz").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(in_folder("folder.qrx").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/zero", in_folder("zero.qrx").c_str()), 0);
+
+  // Read to its END on its last line: a megabyte is not too much.
+  for (const std::string name : {"full.qrx", "full.qrx.gz"}) {
+    Config read_config;
+    test::RecordingReporter reporter;
+    EXPECT_TRUE(read_setup_file(in_folder(name), read_config, reporter).empty()) << name;
+    EXPECT_EQ(read_config.data.input_file, "in.dat") << name;
+    EXPECT_EQ(reporter.text(),
+              "Reading setup file " + in_folder(name) + " (new version detected)\n");
+  }
+
+  struct Case {
+    std::string name;
+    std::string fault;  ///< What follows the name in the report.
+  };
+  const Case cases[] = {
+      {in_folder("zero.qrx"), " is a device, not a regular file\n"},
+      {"/dev/null", " is a device, not a regular file\n"},
+      {in_folder("fifo.qrx"), " is a FIFO, not a regular file\n"},
+      {in_folder("fifo.qrx.gz"), " is a FIFO, not a regular file\n"},
+      {in_folder("folder.qrx"), " is a folder, not a regular file\n"},
+      {in_folder("over.qrx"), " is larger than 1 MB (1048576 bytes)\n"},
+      {in_folder("over.qrx.gz"), " is larger than 1 MB (1048576 bytes)\n"},
+      // Unknown labels without end: read on, the run would warn for ever.
+      {"<echo quorix_version: 1; yes label", " is larger than 1 MB (1048576 bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    Config read_config;
+    test::RecordingReporter reporter;
+    const Failure failure = failure_of([&] { read_setup_file(c.name, read_config, reporter); });
+    EXPECT_EQ(failure.message, "\nSetup file " + c.name + c.fault) << c.name;
+    EXPECT_EQ(failure.exit_code, 1) << c.name;
+  }
+
+  // Standard input as the setup file is read as a stream: a megabyte is read, one byte more is
+  // refused while it is read, even when what stands behind it is a regular file.
+  struct Reading {
+    std::optional<std::string> data;
+    std::string report;
+  };
+  const auto read_from_standard_input = [&](const std::string& name) {
+    Reading reading;
+    Config read_config;
+    test::RecordingReporter reporter;
+    const int saved = dup(0);
+    const int fd = open(in_folder(name).c_str(), O_RDONLY);
+    dup2(fd, 0);
+    close(fd);
+    try {
+      read_setup_file("-", read_config, reporter);
+    } catch (const Failure& failure) {
+      reading.report = failure.message;
+    }
+    dup2(saved, 0);
+    close(saved);
+    reading.data = read_config.data.input_file;
+    return reading;
+  };
+  const Reading full = read_from_standard_input("full.qrx");
+  EXPECT_EQ(full.report, "");
+  EXPECT_EQ(full.data, "in.dat");
+  EXPECT_EQ(read_from_standard_input("over.qrx").report,
+            "\nSetup file - is larger than 1 MB (1048576 bytes)\n");
 }
 
 // --- Positional format ---

@@ -1,6 +1,7 @@
 // Palettes in whole documents: the ends of each built-in palette as Ghostscript paints them, the
 // negative image reversing them, the map's text unchanged, and palette faults reported.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdlib>
@@ -104,13 +105,23 @@ TEST_F(PaletteDocument, FaultsEndTheRunWithoutADocument) {
        "Palette virdis is neither a built-in palette (bluered, cividis, gray, inferno, magma, "
        "plasma, viridis) nor a readable CPT file\n"},
       {"bad.cpt", "Palette file bad.cpt, line 2: expected \"z0 r g b z1 r g b\"\n"},
+      // Refused before they are read, where they would fill the memory or wait for a writer.
+      {"/dev/zero", "Palette file /dev/zero is a device, not a regular file\n"},
+      {"fifo.cpt", "Palette file fifo.cpt is a FIFO, not a regular file\n"},
   };
+  ASSERT_EQ(mkfifo((folder + "/fifo.cpt").c_str(), 0600), 0);
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"-i", "halves.dat", "-o", "out.ps", "--palette", c.palette};
-    const auto result = test::run_quorix(folder, args);
-    EXPECT_EQ(result.exit_code, 1) << c.palette;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    EXPECT_FALSE(test::file_exists(folder + "/out.ps")) << c.palette;
+    // The palette as an option, and as the key of a setup file received with the data.
+    const std::string setup = "quorix_version: 1\ninput_data_file: halves.dat\npalette: ";
+    test::write_file(folder + "/run.qrx", setup + c.palette + "\nEND\n");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"-i", "halves.dat", "--palette", c.palette}, {"run.qrx"}}) {
+      args.insert(args.end(), {"-o", "out.ps"});
+      const auto result = test::run_quorix(folder, args);
+      EXPECT_EQ(result.exit_code, 1) << c.palette;
+      EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+      EXPECT_FALSE(test::file_exists(folder + "/out.ps")) << c.palette;
+    }
   }
 }
 

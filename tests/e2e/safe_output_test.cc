@@ -239,6 +239,10 @@ TEST_F(SafeOutput, SafeModeRefusesEveryCommandBeforeAnythingRuns) {
       {{"positional.qrx", "--safe"}, "output |touch${IFS}ran"},
       {{"<touch ran; cat keyword.qrx", "--safe"}, "setup file <touch ran; cat keyword.qrx"},
       {{"--safe", "-a", "xyz", "-i", "<touch ran; cat data"}, "data source <touch ran; cat data"},
+      // --safe taken as an option's value still makes the run safe.
+      {{"keyword.qrx", "-L", "x", "--safe", "-o", "o.ps"}, "data source <touch ran; cat data"},
+      {{"keyword.qrx", "-T", "--safe"}, "data source <touch ran; cat data"},
+      {{"keyword_out.qrx", "--colorbar-label", "--safe"}, "output |touch ran; cat"},
   };
   for (const Case& c : cases) {
     const auto result = run_quorix(folder, c.args);
@@ -256,6 +260,90 @@ TEST_F(SafeOutput, SafeModeRefusesEveryCommandBeforeAnythingRuns) {
   // Without it, the command is the feature.
   EXPECT_EQ(run_quorix(folder, {"-i", "<touch ran; cat data", "-o", "map.ps"}).exit_code, 0);
   EXPECT_TRUE(test::file_exists(path("ran")));
+}
+
+// A positional setup file whose data file is `data`, with `words` as its option words.
+std::string positional_setup(const std::string& data, const std::string& words = "") {
+  return data +
+         "\nout.ps\n3\n1\n1\nx y z\n0 10\n0 10\n0 10\n0\ngrid\na4l\n0.8 0.8\n0 0\nx\nP\nW\n1\n"
+         "\ntitle\nx\ny\nY 0 -0.15\n4 1.03 0.8\n" +
+         words + "\nEND\n";
+}
+
+// In safe mode a file that the setup file names, as its data or its palette, by a key, a line of
+// the positional format or an option word, must lie in the setup file's folder or below it once
+// symbolic links and ".." are resolved: a setup file received from others cannot show the first
+// lines of any file the user may read. The command line may name any file.
+TEST_F(SafeOutput, SafeModeKeepsTheFilesASetupFileNamesInItsFolder) {
+  std::filesystem::create_directories(path("received/deeper"));
+  std::filesystem::create_directory(path("received_too"));
+  const std::string notes = "password one\npassword two\n";
+  write("secret", test::grid_data({.scans = 3, .points = 3, .notes = notes}));
+  write("secret.cpt", "0 255 0 0 1 0 0 255\n");
+  write("received/inside.dat", grid(3, 3));
+  write("received/deeper/deep.dat", grid(3, 3));
+  write("received/ramp.cpt", "0 255 0 0 1 0 0 255\n");
+  write("received_too/other.dat", grid(3, 3));
+  std::filesystem::create_symlink("../secret", path("received/link.dat"));
+  std::filesystem::create_symlink("../secret.cpt", path("received/link.cpt"));
+  const std::string keyword = "quorix_version: 1\ninput_data_file: ";
+  struct Case {
+    std::string setup;               ///< received/run.qrx
+    std::vector<std::string> extra;  ///< Options after --safe -o out.ps.
+    std::string refused;             ///< What is refused; empty: the run draws its map.
+  };
+  const Case cases[] = {
+      {keyword + "received/inside.dat\nEND\n", {}, ""},
+      {keyword + "received/deeper/deep.dat\nEND\n", {}, ""},
+      {keyword + "received/deeper/../inside.dat\nEND\n", {}, ""},
+      {keyword + "secret\nEND\n", {}, "data file secret"},
+      {keyword + "received/../secret\nEND\n", {}, "data file received/../secret"},
+      {keyword + "received/link.dat\nEND\n", {}, "data file received/link.dat"},
+      {keyword + folder + "/secret\nEND\n", {}, "data file " + folder + "/secret"},
+      {keyword + "received_too/other.dat\nEND\n", {}, "data file received_too/other.dat"},
+      {keyword + "received/../received/inside.dat.gz\nEND\n", {}, ""},  // no such file: reported
+      {keyword + "received/inside.dat palette: received/ramp.cpt\nEND\n", {}, ""},
+      {keyword + "received/inside.dat palette: viridis\nEND\n", {}, ""},
+      {keyword + "received/inside.dat palette: secret.cpt\nEND\n", {}, "palette file secret.cpt"},
+      {keyword + "received/inside.dat palette: received/link.cpt\nEND\n", {},
+       "palette file received/link.cpt"},
+      {positional_setup("secret"), {}, "data file secret"},
+      {positional_setup("received/inside.dat", "-i secret"), {}, "data file secret"},
+      {positional_setup("received/inside.dat", "--palette secret.cpt"), {},
+       "palette file secret.cpt"},
+      // What the command line names instead is not the setup file's to answer for.
+      {keyword + "secret palette: secret.cpt\nEND\n", {"-i", "secret", "--palette", "secret.cpt"},
+       ""},
+      {keyword + "secret\nEND\n", {"-i", "received/inside.dat"}, ""},
+      {positional_setup("received/inside.dat", "-i secret"), {"-i", "received/inside.dat"}, ""},
+  };
+  for (const Case& c : cases) {
+    write("received/run.qrx", c.setup);
+    std::vector<std::string> args = {"received/run.qrx", "--safe", "-o", "out.ps"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const auto result = run_quorix(folder, args);
+    const std::string refusal =
+        "Refused in safe mode (--safe): the setup file received/run.qrx names the " + c.refused +
+        " outside its own folder";
+    if (c.refused.empty()) {
+      EXPECT_EQ(result.err.find("Refused"), std::string::npos) << c.setup << result.err;
+      // The one name that leads to no file is reported as missing, as it is without --safe.
+      if (c.setup.find(".gz") == std::string::npos)
+        EXPECT_EQ(result.exit_code, 0) << c.setup << result.err;
+      else
+        EXPECT_NE(result.err.find("does not exist"), std::string::npos) << result.err;
+    } else {
+      EXPECT_EQ(result.exit_code, 1) << c.setup;
+      EXPECT_NE(result.err.find(refusal), std::string::npos) << c.setup << result.err;
+      EXPECT_FALSE(test::file_exists(path("out.ps"))) << c.setup;
+    }
+    std::filesystem::remove(path("out.ps"));
+  }
+  // Without --safe the setup file names what it likes.
+  write("received/run.qrx", keyword + "secret palette: secret.cpt\nEND\n");
+  const auto unsafe = run_quorix(folder, {"received/run.qrx", "-o", "out.ps"});
+  EXPECT_EQ(unsafe.exit_code, 0) << unsafe.err;
+  EXPECT_NE(read("out.ps").find("password one"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "render/palette.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -212,6 +214,42 @@ TEST(ResolvePalette, NamesTheBuiltInPalettesForAnUnknownOne) {
             "Palette /nonexistent/viridi is neither a built-in palette (bluered, cividis, gray, "
             "inferno, magma, plasma, viridis) nor a readable CPT file\n");
   EXPECT_EQ(failure.exit_code, 1);
+}
+
+// A palette file is a regular file of at most a megabyte. Anything else is refused before it is
+// read: /dev/zero would fill the memory, a FIFO without a writer would keep the run waiting.
+TEST(ResolvePalette, ReadsOnlyARegularFileOfAtMostAMegabyte) {
+  constexpr std::size_t megabyte = 1 << 20;
+  const std::string folder = test::make_temp_folder();
+  const auto in_folder = [&](const std::string& name) { return folder + "/" + name; };
+  // Exactly a megabyte: a red-to-blue line, then a comment that fills the rest.
+  const std::string line = "0 255 0 0 1 0 0 255\n";
+  const std::string full = line + "#" + std::string(megabyte - line.size() - 2, 'x') + "\n";
+  test::write_file(in_folder("full.cpt"), full);
+  test::write_file(in_folder("over.cpt"), full + "\n");
+  ASSERT_EQ(mkfifo(in_folder("fifo.cpt").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(in_folder("folder.cpt").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/zero", in_folder("zero.cpt").c_str()), 0);
+
+  const ResolvedPalette read = resolve_palette(in_folder("full.cpt"), Range{0, 1}, false);
+  EXPECT_EQ(read.table[0], (Bytes{255, 0, 0}));
+  EXPECT_EQ(read.table[255], (Bytes{0, 0, 255}));
+
+  struct Case {
+    std::string name;
+    std::string fault;  ///< What follows the name in the report.
+  };
+  const Case cases[] = {
+      {"/dev/zero", " is a device, not a regular file\n"},
+      {in_folder("zero.cpt"), " is a device, not a regular file\n"},
+      {in_folder("fifo.cpt"), " is a FIFO, not a regular file\n"},
+      {in_folder("folder.cpt"), " is a folder, not a regular file\n"},
+      {in_folder("over.cpt"), " is larger than 1 MB (1048576 bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    const Failure failure = test::failure_of([&] { resolve_palette(c.name, Range{0, 1}, false); });
+    EXPECT_TRUE(test::is_report(failure, "Palette file " + c.name + c.fault)) << c.name;
+  }
 }
 
 }  // namespace
