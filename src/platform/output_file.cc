@@ -12,18 +12,12 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace quorix::platform {
 namespace {
-
-// `relative` read from a link in `folder`.
-std::string path_in(const std::string& folder, const std::string& relative) {
-  if (relative.starts_with('/') || folder == ".") return relative;
-  if (folder.ends_with('/')) return folder + relative;
-  return folder + "/" + relative;
-}
 
 // The kernel's rule for links in shared folders: in a folder that is sticky and writable by all,
 // a link is followed only when it belongs to the follower or to the folder's owner. Elsewhere
@@ -35,27 +29,77 @@ bool may_follow(const struct stat& link, const std::string& folder) {
   return link.st_uid == geteuid() || link.st_uid == place.st_uid;
 }
 
-// The end of the chain of symbolic links that starts at `name` (`name` itself when it is no
-// link; the end need not exist). Each link's target is read relative to the link's own folder.
-// Nothing when the chain is too long or a link cannot be read, or when a link may not be
-// followed: `refused` names that link then.
+// A path as the names of its folders and file, each free of links once walked.
+struct WalkedPath {
+  bool absolute = false;
+  std::vector<std::string> parts;
+
+  std::string text() const {
+    std::string joined = absolute ? "/" : "";
+    for (const std::string& part : parts) {
+      if (!joined.empty() && !joined.ends_with('/')) joined += '/';
+      joined += part;
+    }
+    return joined.empty() ? "." : joined;
+  }
+  // ".." after a folder free of links is that folder's parent.
+  void up() {
+    if (!parts.empty() && parts.back() != "..")
+      parts.pop_back();
+    else if (!absolute)
+      parts.push_back("..");
+  }
+};
+
+// The parts of `path` from its last to its first, as a stack to walk.
+void push_parts(const std::string& path, std::vector<std::string>& stack) {
+  std::size_t end = path.size();
+  while (end > 0) {
+    const std::size_t slash = path.rfind('/', end - 1);
+    const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    if (end > begin) stack.push_back(path.substr(begin, end - begin));
+    if (slash == std::string::npos) break;
+    end = slash;
+  }
+}
+
+// The file `name` leads to, every symbolic link on the way (of the folders as of the file)
+// followed as the kernel would, a relative target read from its link's own folder; the end need
+// not exist. Nothing when there are too many links or one cannot be read, or when a link may not
+// be followed: `refused` names that link then.
 std::optional<std::string> follow_links(const std::string& name, std::string& refused) {
-  std::string path = name;
-  for (int hops = 0; hops < 40; ++hops) {
+  WalkedPath walked;
+  walked.absolute = name.starts_with('/');
+  std::vector<std::string> stack;
+  push_parts(name, stack);
+  int links = 0;
+  while (!stack.empty()) {
+    const std::string part = std::move(stack.back());
+    stack.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      walked.up();
+      continue;
+    }
+    const std::string folder = walked.text();
+    walked.parts.push_back(part);
+    const std::string path = walked.text();
     struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    const std::string folder = folder_of(path);
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) continue;
     if (!may_follow(link, folder)) {
       refused = path;
       return std::nullopt;
     }
     std::string target(PATH_MAX, '\0');
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    if (++links > 40 || length <= 0 || static_cast<std::size_t>(length) >= target.size())
+      return std::nullopt;
     target.resize(static_cast<std::size_t>(length));
-    path = path_in(folder, target);
+    walked.parts.pop_back();
+    if (target.starts_with('/')) walked = WalkedPath{true, {}};
+    push_parts(target, stack);
   }
-  return std::nullopt;
+  return walked.text();
 }
 
 // Whether this process may remove files of other users from sticky folders (CAP_FOWNER).
@@ -96,10 +140,11 @@ bool can_replace(const std::string& path, const struct stat& file) {
 // into the old file would clear them; a group that could not be kept gets no more rights than
 // all others have.
 void take_attributes(int fd, const struct stat& old) {
-  const bool changed = fchown(fd, old.st_uid, old.st_gid) == 0 ||
-                       fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Not root, and no member of the file's group: the group is the one a new file gets.
+  }
   struct stat now {};
-  const bool same_group = changed && fstat(fd, &now) == 0 && now.st_gid == old.st_gid;
+  const bool same_group = fstat(fd, &now) == 0 && now.st_gid == old.st_gid;
   mode_t mode = old.st_mode & 0777;
   if (!same_group) mode = (mode & ~static_cast<mode_t>(070)) | ((mode & 07) << 3);
   if (fchmod(fd, mode) != 0) {
@@ -129,11 +174,19 @@ int create_beside(const std::string& target, const struct stat* existing,
   return -1;
 }
 
-int open_in_place(const std::string& target) {
+// The existing target `file` itself, opened without cutting it; -1 when it cannot be opened or
+// is no longer the file that was looked at (its name now holds another file or a link).
+int open_in_place(const std::string& target, const struct stat& file) {
   int fd;
   do {
-    fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  struct stat opened {};
+  if (fd >= 0 && (fstat(fd, &opened) != 0 || opened.st_dev != file.st_dev ||
+                  opened.st_ino != file.st_ino)) {
+    close(fd);
+    fd = -1;
+  }
   return fd;
 }
 
@@ -182,7 +235,7 @@ OutputFile open_output_file(const std::string& name) {
     }
   }
   // No new file can take the target's place: the target itself is written.
-  file.fd = open_in_place(*end);
+  file.fd = open_in_place(*end, ended);
   if (file.fd < 0)
     file.refusal = OutputRefusal::cannot_write;
   else

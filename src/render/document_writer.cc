@@ -86,8 +86,11 @@ void DocumentWriter::prepare(const std::optional<std::string>& name) {
   way_ = file.way;
   target_ = std::move(file.target);
   temporary_ = std::move(file.temporary);
-  if (way_ != platform::OutputWay::direct) file_fd_ = platform::duplicate_fd(file.fd);
   if (way_ == platform::OutputWay::beside) platform::remove_on_termination(temporary_);
+  if (way_ != platform::OutputWay::direct) {
+    file_fd_ = platform::duplicate_fd(file.fd);
+    if (file_fd_ < 0) fail("Cannot write file " + *name + " !\n");
+  }
   if (way_ == platform::OutputWay::in_place)
     reporter_.warning("Writing file " + *name +
                       " in place, as no file can replace it: the write is not atomic\n");
@@ -97,14 +100,17 @@ int DocumentWriter::take_file(const std::string& name) {
   prepare(name);
   const int fd = prepared_fd_;
   prepared_fd_ = -1;
+  // The document starts: a target written in place loses its old content now, before gzip or a
+  // converter is given the file (they share its offset, which stays at the start).
+  if (way_ == platform::OutputWay::in_place) {
+    started_in_place_ = true;
+    platform::empty_on_termination(file_fd_);
+    if (!platform::empty_file(file_fd_)) {
+      platform::close_fd(fd);
+      fail_to_open("Cannot write file " + name + " !\n");
+    }
+  }
   return fd;
-}
-
-void DocumentWriter::start_file() {
-  if (way_ != platform::OutputWay::in_place || file_fd_ < 0) return;
-  started_in_place_ = true;
-  platform::empty_on_termination(file_fd_);
-  if (!platform::empty_file(file_fd_)) failed_ = true;
 }
 
 void DocumentWriter::discard_file() {
@@ -162,7 +168,6 @@ void DocumentWriter::open(const std::optional<std::string>& name, const Conversi
   } else {
     attach(std::make_unique<FdSink>(take_file(*name), true), OutputKind::file);
   }
-  start_file();
 }
 
 void DocumentWriter::flush() {

@@ -169,10 +169,8 @@ class DocumentWriter {
 
   std::size_t free_space() const { return buffer_size - used_; }
   /// The descriptor of the file prepared for `name` (prepared now when it was not), which passes
-  /// to the caller.
+  /// to the caller; the document starts, and a target written in place loses its old content.
   int take_file(const std::string& name);
-  /// The document starts: a target written in place loses its old content.
-  void start_file();
   /// The document is given up: the file written beside the target is removed, a target written
   /// in place emptied once the document started.
   void discard_file();

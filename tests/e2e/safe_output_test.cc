@@ -322,8 +322,8 @@ TEST_F(SafeOutput, SafeModeRefusesEveryCommandBeforeAnythingRuns) {
 
 // The kernel follows a link in a folder that is sticky and writable by all (/tmp) only when it
 // belongs to the follower or to the folder's owner; the program resolves the links of its output
-// itself and must hold to the same rule, on every link of a chain. Links with relative targets
-// lead from their own folder.
+// itself and must hold to the same rule, on every link of a chain and every link to a folder on
+// the way. Links with relative targets lead from their own folder.
 TEST_F(SafeOutput, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem) {
   if (geteuid() != 0) GTEST_SKIP() << "gives links to another user: needs root";
   write("data", grid(5, 5));
@@ -366,6 +366,8 @@ TEST_F(SafeOutput, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem) {
       {"deep/er/x.ps", "../y.ps", 0},  // from deep/er, wherever it was reached from
       {"absolute.ps", folder + "/store/absolute.ps", 0},
       {"theirs/nobodys.ps", "../shared/by-nobody.ps", nobody},
+      {"shared/dir", "../store", other_user},  // links to folders count on the way too
+      {"theirs/dir", "../store", other_user},
   };
   for (const Link& link : links) {
     std::filesystem::create_symlink(link.target, path(link.name));
@@ -393,6 +395,9 @@ TEST_F(SafeOutput, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem) {
       {"sub/up.ps", "store/up.ps", nullptr},
       {"two.ps", "store/two.ps", nullptr},
       {"deeplink/x.ps", "deep/y.ps", nullptr},
+      {"deeplink/../z.ps", "deep/z.ps", nullptr},  // ".." leaves the folder the link leads to
+      {"shared/dir/via.ps", nullptr, "shared/dir"},
+      {"theirs/dir/via-theirs.ps", "store/via-theirs.ps", nullptr},
       {"absolute.ps", "store/absolute.ps", nullptr},
   };
   for (const Case& c : cases) {
@@ -414,6 +419,7 @@ TEST_F(SafeOutput, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem) {
   EXPECT_EQ(read("victim.ps"), old_document);
   EXPECT_EQ(facts_of(path("victim.ps")).mode, 0600u);
   EXPECT_FALSE(test::file_exists(path("store/planted.ps")));
+  EXPECT_FALSE(test::file_exists(path("store/via.ps")));
   EXPECT_FALSE(test::file_exists(path("near-real.ps")));  // the near link's folder is sub/
   for (const Link& link : links)
     EXPECT_TRUE(std::filesystem::is_symlink(path(link.name))) << link.name;
