@@ -533,6 +533,8 @@ TEST_F(SafeOutput, AFileThatNoNewFileCanReplaceIsWrittenInPlace) {
     const char* left;  // "document", "old" or "empty"
   };
   const std::vector<std::string> autoscale = {"-i", "data", "-a", "xyz"};
+  // Longer than any new document: what is not cut would show after its end.
+  const std::string long_old = old_document + std::string(200000, '%') + "\n";
   const Case cases[] = {
       {"locked/map.ps", autoscale, 0, "document"},
       {"shared/map.ps", autoscale, 0, "document"},
@@ -544,7 +546,7 @@ TEST_F(SafeOutput, AFileThatNoNewFileCanReplaceIsWrittenInPlace) {
   for (const Case& c : cases) {
     const std::string output = c.output;
     if (output.ends_with(".eps") && !with_eps) continue;
-    write(output, old_document);
+    write(output, long_old);
     give(path(output), other_user, other_group, 0666);
     const FileFacts before = facts_of(path(output));
     std::vector<std::string> args = c.options;
@@ -567,7 +569,7 @@ TEST_F(SafeOutput, AFileThatNoNewFileCanReplaceIsWrittenInPlace) {
                                            : is_document(text))
           << row;
     } else {
-      EXPECT_EQ(left, std::string(c.left) == "old" ? old_document : "") << row;
+      EXPECT_EQ(left, std::string(c.left) == "old" ? long_old : "") << row;
     }
     const FileFacts after = facts_of(path(output));
     EXPECT_EQ(after.inode, before.inode) << row;
