@@ -33,10 +33,10 @@ struct OutputFile {
   std::string unsafe_link;  ///< unsafe_link: the link that is not followed.
 };
 
-/// Opens the file for a document named `name`. The name's symbolic links are followed one by
-/// one, each relative to its own folder, but in a folder that is sticky and writable by all
-/// (/tmp) only a link that belongs to this user or to the folder's owner, as the kernel's
-/// protected_symlinks rule has it: another user's link there would lead the document onto any
+/// Opens the file for a document named `name`. The symbolic links on the name's way (to folders
+/// as to the file) are followed one by one, each relative to its own folder, but in a folder
+/// that is sticky and writable by all (/tmp) only a link that belongs to this user or to the
+/// folder's owner, as the kernel's protected_symlinks rule has it: another user's link there would lead the document onto any
 /// file this user may write. A regular or missing target is written beside (a new file, whose
 /// mode, group and, for root, owner are the target's, set-id bits left out; a new target gets
 /// what the umask gives), else in place when the target exists and can be written; anything else
