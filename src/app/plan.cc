@@ -6,10 +6,7 @@
 
 #include "config/modern.h"
 #include "input/autoscale.h"
-#include "platform/platform.h"
 #include "text/text_reader.h"
-#include "util/failure.h"
-#include "util/file_names.h"
 
 namespace quorix {
 namespace {
@@ -23,13 +20,6 @@ std::optional<int> map_form_for(const MapStyle& map, std::uint64_t points, bool 
                    std::to_string(points) + " points: it is drawn as an image of " +
                    std::to_string(default_image_dpi) + " dpi (--vector draws it with vectors)\n");
   return default_image_dpi;
-}
-
-// The autoscale pass reads the whole data: an output that cannot be written is reported before.
-void require_writable_output(const OutputChoice& output) {
-  const std::optional<std::string>& file = output.file;
-  if (file && *file != "-" && !names_output_pipe(*file) && !platform::can_write(*file))
-    fail("Cannot write file " + *file + " !\n");
 }
 
 }  // namespace
@@ -63,7 +53,6 @@ RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
                                           config.data.columns.columns_to_read);
   }
   if (config.scales.autoscale.any()) {
-    require_writable_output(config.output);
     const int first_line = plan.first_lines ? plan.first_lines->first_line : config.data.first_line;
     const DataRanges ranges =
         run_autoscale(config.data, config.scales, first_line, plan.readable, random, reporter);

@@ -71,16 +71,18 @@ void Run::settle() {
     fail("No output named and standard output is a terminal: name the document with -o FILE "
          "(-o- writes it to standard output)\n");
   DataSource data = given_data_ ? *given_data_ : DataSource::resolve(*config.data.input_file);
+  refuse_output_over_inputs(data);
+  // The output file is opened before any data are read (the autoscale pass reads them all).
+  if (!test_sink_) out_.prepare(config.output.file);
   plan_.emplace(make_plan(config, std::move(data), random_, reporter_));
   if (leftover_index_ >= 0) require_no_leftover(config.run.command_line, leftover_index_);
 }
 
 // Writing the document over a file the run reads would destroy it: the data file, which the
 // map has yet to read (it would read the empty file the output truncated), or the setup file.
-void Run::refuse_output_over_inputs() const {
+void Run::refuse_output_over_inputs(const DataSource& data) const {
   const std::optional<std::string>& output = config_->output.file;
   if (!output || output->empty() || *output == "-" || names_output_pipe(*output)) return;
-  const DataSource& data = plan_->data;
   const char* what = nullptr;
   if (data.is_file() && platform::same_regular_file(*output, data.path()))
     what = "data";
@@ -117,7 +119,6 @@ bool Run::execute() {
   colors_.emplace(config.map, *layout_, random_);
   ScanReader scans(config.data, config.scales.log_z, plan.ranges, reader_, random_);
 
-  refuse_output_over_inputs();
   reader_.open(plan.readable);
   const FirstLines first = plan.first_lines
                                ? *plan.first_lines

@@ -48,7 +48,7 @@ class Run {
 
  private:
   void settle();
-  void refuse_output_over_inputs() const;
+  void refuse_output_over_inputs(const DataSource& data) const;
   void open_document();
   void draw_map_from(ScanReader& scans);
   /// Completes and closes the document; a `complete` document replaces its target file.

@@ -248,25 +248,6 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::optional<std::string> follow_links(const std::string& name) {
-  std::string path = name;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
-    target.resize(static_cast<std::size_t>(length));
-    path = target[0] == '/' ? target : folder_of(path) + "/" + target;
-  }
-  return std::nullopt;
-}
-
-bool can_write(const std::string& name) {
-  if (access(name.c_str(), F_OK) == 0) return access(name.c_str(), W_OK) == 0;
-  return access(folder_of(name).c_str(), W_OK | X_OK) == 0;
-}
-
 int create_new_file(const std::string& name) {
   int fd;
   do {
@@ -343,9 +324,14 @@ namespace {
 // handler reads it, so it is a plain buffer, armed only while it holds a whole path.
 char removal_path[PATH_MAX + 1];
 volatile sig_atomic_t removal_armed = 0;
+// The file to cut to nothing then (a document written in place); -1 when none.
+volatile sig_atomic_t emptied_fd = -1;
 
 void remove_armed_file() {
   if (removal_armed != 0) unlink(removal_path);
+  if (emptied_fd >= 0 && ftruncate(emptied_fd, 0) != 0) {
+    // Nothing more can be done while the process ends.
+  }
 }
 
 }  // namespace
@@ -518,6 +504,14 @@ void remove_on_termination(const std::string& path) {
   removal_armed = 1;
 }
 
-void keep_on_termination() { removal_armed = 0; }
+void empty_on_termination(int fd) {
+  keys::install_signal_handlers();
+  emptied_fd = fd;
+}
+
+void keep_on_termination() {
+  removal_armed = 0;
+  emptied_fd = -1;
+}
 
 }  // namespace quorix::platform

@@ -122,17 +122,8 @@ std::string small_file_fault_text(SmallFileFault fault, std::uint64_t limit);
 /// leads to no file or cannot be followed.
 std::optional<std::string> resolved_path(const std::string& name);
 
-/// The path a chain of symbolic links starting at `name` ends in (the link's target, resolved
-/// relative to the link's folder, and so on); `name` itself when it is no link. The end need not
-/// exist. Nothing when the chain is too long or a link cannot be read.
-std::optional<std::string> follow_links(const std::string& name);
-
 /// The folder part of a path ("." for a bare name).
 std::string folder_of(const std::string& path);
-
-/// Whether a new file could be created in the folder of `name`, and `name` itself written when it
-/// exists.
-bool can_write(const std::string& name);
 
 /// Creates a new file that did not exist (O_EXCL), with the mode an ordinary new file gets from
 /// the umask; -1 when that fails, with `errno` saying why.
@@ -155,7 +146,11 @@ std::string name_of_open_file(int fd);
 /// process as it would have).
 void remove_on_termination(const std::string& path);
 
-/// Forgets the file of `remove_on_termination`.
+/// Until `keep_on_termination`, the file open as `fd` is cut to nothing when one of those signals
+/// ends the process (a document written in place, not to be left half written).
+void empty_on_termination(int fd);
+
+/// Forgets the files of `remove_on_termination` and `empty_on_termination`.
 void keep_on_termination();
 
 /// A second descriptor of the same open file; -1 when that fails.

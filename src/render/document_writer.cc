@@ -55,14 +55,14 @@ DocumentWriter::DocumentWriter(Reporter& reporter)
 
 // A document given up early (a failure ends the run) is still ended, so that a pipe or gzip sees
 // the end of its input and is waited for (a converter is told not to finish its work); a file
-// written beside its target is removed.
+// written beside its target is removed, a target written in place emptied.
 DocumentWriter::~DocumentWriter() {
   if (opened_) {
     if (sink_ != nullptr) sink_->abandon();
     close();
   }
-  discard_temporary();
-  if (sync_fd_ >= 0) platform::close_fd(sync_fd_);
+  discard_file();
+  release_file();
 }
 
 void DocumentWriter::attach(std::unique_ptr<ByteSink> sink, OutputKind chosen) {
@@ -73,36 +73,63 @@ void DocumentWriter::attach(std::unique_ptr<ByteSink> sink, OutputKind chosen) {
   used_ = 0;
 }
 
-int DocumentWriter::create_file(const std::string& name) {
-  // A regular file, or a new one, is written as a new file beside its target (beside the file a
-  // symbolic link leads to) and renamed over the target once it is complete: a run that fails or
-  // is ended by a signal leaves the target as it was. Devices and FIFOs are written directly.
-  const std::optional<std::string> target = platform::follow_links(name);
-  const platform::FileKind kind =
-      target ? platform::kind_of(*target) : platform::FileKind::other;
-  if (!target || (kind != platform::FileKind::missing && kind != platform::FileKind::regular))
-    return platform::create_for_writing(name);
-  if (!platform::can_write(*target)) return -1;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary = *target + ".quorix-partial-" + platform::unique_word();
-    const int fd = platform::create_new_file(temporary);
-    if (fd >= 0) {
-      platform::remove_on_termination(temporary);
-      temporary_ = std::move(temporary);
-      target_ = *target;
-      sync_fd_ = platform::duplicate_fd(fd);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
+void DocumentWriter::prepare(const std::optional<std::string>& name) {
+  if (!name || *name == "-" || names_output_pipe(*name)) return;
+  if (prepared_fd_ >= 0 && prepared_name_ == *name) return;
+  platform::OutputFile file = platform::open_output_file(*name);
+  if (file.refusal == platform::OutputRefusal::unsafe_link)
+    fail("Cannot write file " + *name + ": the symbolic link " + file.unsafe_link +
+         " belongs to another user in a sticky folder writable by all, and is not followed !\n");
+  if (file.fd < 0) fail("Cannot write file " + *name + " !\n");
+  prepared_name_ = *name;
+  prepared_fd_ = file.fd;
+  way_ = file.way;
+  target_ = std::move(file.target);
+  temporary_ = std::move(file.temporary);
+  if (way_ == platform::OutputWay::beside) platform::remove_on_termination(temporary_);
+  if (way_ != platform::OutputWay::direct) {
+    file_fd_ = platform::duplicate_fd(file.fd);
+    if (file_fd_ < 0) fail("Cannot write file " + *name + " !\n");
   }
-  return -1;
+  if (way_ == platform::OutputWay::in_place)
+    reporter_.warning("Writing file " + *name +
+                      " in place, as no file can replace it: the write is not atomic\n");
 }
 
-void DocumentWriter::discard_temporary() {
-  if (temporary_.empty()) return;
-  platform::remove_file(temporary_);
+int DocumentWriter::take_file(const std::string& name) {
+  prepare(name);
+  const int fd = prepared_fd_;
+  prepared_fd_ = -1;
+  // The document starts: a target written in place loses its old content now, before gzip or a
+  // converter is given the file (they share its offset, which stays at the start).
+  if (way_ == platform::OutputWay::in_place) {
+    started_in_place_ = true;
+    platform::empty_on_termination(file_fd_);
+    if (!platform::empty_file(file_fd_)) {
+      platform::close_fd(fd);
+      fail_to_open("Cannot write file " + name + " !\n");
+    }
+  }
+  return fd;
+}
+
+void DocumentWriter::discard_file() {
+  if (!temporary_.empty()) {
+    platform::remove_file(temporary_);
+    temporary_.clear();
+  }
+  if (started_in_place_) {
+    // What was written is no document: nothing of it stays.
+    platform::empty_file(file_fd_);
+    started_in_place_ = false;
+  }
   platform::keep_on_termination();
-  temporary_.clear();
+}
+
+void DocumentWriter::release_file() {
+  if (prepared_fd_ >= 0) platform::close_fd(prepared_fd_);
+  if (file_fd_ >= 0) platform::close_fd(file_fd_);
+  prepared_fd_ = file_fd_ = -1;
 }
 
 void DocumentWriter::open(const std::optional<std::string>& name, const ConversionPage& page) {
@@ -120,36 +147,26 @@ void DocumentWriter::open(const std::optional<std::string>& name, const Conversi
     if (!platform::pipes_available())
       fail_to_open("Cannot .gz output --- pipes are not available on your system!\n");
     // gzip compresses into a file we open ourselves, so the name never passes through a shell.
-    const int fd = create_file(*name);
-    if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
+    const int fd = take_file(*name);
     auto child = platform::start_writing({"gzip", "-c"}, fd);
     platform::close_fd(fd);
-    if (!child) {
-      // Nothing will be written into the file.
-      if (temporary_.empty())
-        platform::remove_file(*name);
-      else
-        discard_temporary();
-      fail_to_open("Cannot open gzip for output\n");
-    }
+    // Nothing has been written into the file: its destructor leaves it as it was.
+    if (!child) fail_to_open("Cannot open gzip for output\n");
     attach(std::make_unique<ChildSink>(*child), OutputKind::gzip);
   } else if (const OutputForm form = output_form_of(*name); form != OutputForm::postscript) {
-    const int fd = create_file(*name);
-    if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
-    // An EPS keeps the document in a scratch file beside its target until it is measured.
-    const std::string folder = platform::folder_of(target_.empty() ? *name : target_);
+    const int fd = take_file(*name);
+    // An EPS keeps the document in a scratch file beside its target until it is measured (a
+    // target written in place has a folder that takes no file of ours).
+    const std::string folder = way_ == platform::OutputWay::in_place
+                                   ? platform::temporary_folder()
+                                   : platform::folder_of(target_);
     std::string problem;
     auto sink = start_conversion(form, page, fd, folder, problem);
-    if (!sink) {
-      discard_temporary();
-      fail_to_open(problem);
-    }
+    if (!sink) fail_to_open(problem);
     attach(std::move(sink), OutputKind::converted);
     form_ = form;
   } else {
-    const int fd = create_file(*name);
-    if (fd < 0) fail_to_open("Cannot write file " + *name + " !\n");
-    attach(std::make_unique<FdSink>(fd, true), OutputKind::file);
+    attach(std::make_unique<FdSink>(take_file(*name), true), OutputKind::file);
   }
 }
 
@@ -189,12 +206,10 @@ bool DocumentWriter::close() {
     report = sink_->failure_report();
   }
   sink_.reset();
-  if (sync_fd_ >= 0) {
-    // Written beside the target: durable before it may replace the target.
-    if (ok && !platform::sync_file(sync_fd_)) ok = false;
-    platform::close_fd(sync_fd_);
-    sync_fd_ = -1;
-  }
+  // Written beside the target: durable before it may replace the target.
+  if (ok && way_ == platform::OutputWay::beside && file_fd_ >= 0 &&
+      !platform::sync_file(file_fd_))
+    ok = false;
   opened_ = false;
   if (!ok && !report.empty())
     reporter_.warning(report);
@@ -205,19 +220,23 @@ bool DocumentWriter::close() {
 }
 
 bool DocumentWriter::commit() {
-  if (temporary_.empty()) return !failed_;
+  if (way_ == platform::OutputWay::direct) return !failed_;
   if (failed_ || opened_) {
-    discard_temporary();
+    discard_file();
+    release_file();
     return false;
   }
-  if (!platform::rename_file(temporary_, target_)) {
+  if (way_ == platform::OutputWay::beside && !platform::rename_file(temporary_, target_)) {
     reporter_.warning("Cannot write file " + target_ + " !\n");
-    discard_temporary();
+    discard_file();
+    release_file();
     failed_ = true;
     return false;
   }
-  platform::keep_on_termination();
   temporary_.clear();
+  started_in_place_ = false;
+  platform::keep_on_termination();
+  release_file();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/output_file.h"
 #include "util/number_format.h"
 #include "util/reporter.h"
 
@@ -68,11 +69,20 @@ class DocumentWriter {
   DocumentWriter(const DocumentWriter&) = delete;
   DocumentWriter& operator=(const DocumentWriter&) = delete;
 
+  /// Opens the file of the destination named `name` before any data are read, so that a file
+  /// that cannot be written ends the run first: a file is written beside its target and replaces
+  /// it only at `commit`; where no new file can replace the target, the target itself is written
+  /// (in place, which is said on the error stream), and it keeps its old content until the
+  /// document starts. Names of no file (standard output, a pipe) need nothing here. Throws a
+  /// `Failure` when the file cannot be written, or when a symbolic link that leads to it is
+  /// another user's in a shared folder.
+  void prepare(const std::optional<std::string>& name);
+
   /// Opens the destination named `name`: absent or "-" standard output, "|command" a pipe into
   /// the command, a name ending in ".gz" a file written through gzip, one ending in ".pdf",
   /// ".png" or ".eps" a file that Ghostscript converts the document into (on `page`), else a
-  /// file. A file is written beside its target and replaces it only at `commit`. Throws a
-  /// `Failure` when the destination cannot be opened.
+  /// file, made ready by `prepare` (called here when it was not). Throws a `Failure` when the
+  /// destination cannot be opened.
   void open(const std::optional<std::string>& name, const ConversionPage& page);
 
   /// Sends the document into `sink` (used by `open`, and by tests).
@@ -142,8 +152,9 @@ class DocumentWriter {
   bool close();
 
   /// After a successful `close`: a file written beside its target replaces the target. False,
-  /// after a report, when that fails; a document that failed is removed instead. Without a
-  /// commit the file written beside the target is removed when the writer goes out of scope.
+  /// after a report, when that fails; a document that failed is removed instead (a target
+  /// written in place is left empty). Without a commit the file written beside the target is
+  /// removed when the writer goes out of scope, and a target written in place is emptied.
   bool commit();
 
   /// Whether the destination is open.
@@ -157,11 +168,14 @@ class DocumentWriter {
   static constexpr std::size_t buffer_size = 1 << 16;
 
   std::size_t free_space() const { return buffer_size - used_; }
-  /// Creates the file for the document named `name`: a new file beside the target for a regular
-  /// or missing target, else the named file itself. -1 when that fails.
-  int create_file(const std::string& name);
-  /// Removes the file written beside the target, if any.
-  void discard_temporary();
+  /// The descriptor of the file prepared for `name` (prepared now when it was not), which passes
+  /// to the caller; the document starts, and a target written in place loses its old content.
+  int take_file(const std::string& name);
+  /// The document is given up: the file written beside the target is removed, a target written
+  /// in place emptied once the document started.
+  void discard_file();
+  /// Forgets the prepared file, whose document is complete or given up.
+  void release_file();
   void reserve(std::size_t size) {
     if (size > free_space()) flush();
   }
@@ -178,9 +192,14 @@ class DocumentWriter {
   OutputKind kind_ = OutputKind::standard;
   OutputForm form_ = OutputForm::postscript;
   int write_problems_ = 0;  ///< Failed writes counted by `check_output`; never reset.
-  std::string temporary_;   ///< The file written beside the target; empty when none.
-  std::string target_;      ///< The file it replaces.
-  int sync_fd_ = -1;        ///< Our descriptor of the temporary file, for making it durable.
+  platform::OutputWay way_ = platform::OutputWay::direct;  ///< How the file is written.
+  std::string prepared_name_;  ///< The name `prepare` opened a file for; empty when none.
+  int prepared_fd_ = -1;       ///< That file, until `open` hands it to the destination.
+  std::string temporary_;      ///< The file written beside the target; empty when none.
+  std::string target_;         ///< The file it replaces, or the file written in place.
+  /// Our own descriptor of a file written beside (to make it durable) or in place (to empty it).
+  int file_fd_ = -1;
+  bool started_in_place_ = false;  ///< A target written in place has lost its old content.
 };
 
 /// Text written into room that `DocumentWriter::claim` gave; the caller claims enough for all its pieces
