@@ -198,7 +198,8 @@ std::vector<std::string> conversion_arguments(OutputForm form, const ConversionP
                                  " translate -90 rotate } >> setpagedevice",
                              "-f"});
   }
-  args.push_back("-");
+  // Ghostscript reads "-" one byte per call; "-_" is buffered.
+  args.push_back("-_");
   return args;
 }
 
@@ -211,7 +212,7 @@ std::vector<std::string> ink_measure_arguments(bool turned) {
                            "-dDEVICEHEIGHTPOINTS=" + canvas, "-dFIXEDMEDIA", "-c",
                            number(measure_margin) + " " + number(measure_margin) + " translate" +
                                (turned ? " -90 rotate" : ""),
-                           "-f", "-"});
+                           "-f", "-_"});  // buffered, as for a conversion
   return args;
 }
 

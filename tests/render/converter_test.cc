@@ -1,15 +1,17 @@
-// Tests of the conversion's pure parts: the form an output name asks for, the ink box in
-// Ghostscript's report, and the header and placement of an EPS.
+// Tests of the conversion's pure parts: the form an output name asks for, Ghostscript's
+// arguments, the ink box in its report, and the header and placement of an EPS.
 #include "render/converter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorix {
@@ -55,6 +57,31 @@ TEST_P(OutputFormOf, FollowsTheNamesEndingInAnyCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputFormOf, testing::ValuesIn(form_cases));
+
+// Ghostscript reads a document named "-" one byte per read call (2.2 million calls for 2.2 MB,
+// minutes for a large map); "-_" is the same standard input read buffered. Every route that
+// feeds it the document must use that name, and never the slow one.
+TEST(GhostscriptArguments, ReadTheDocumentBuffered) {
+  PaperFormat upright;
+  upright.width = 59500;
+  upright.height = 84200;
+  upright.landscape = false;
+  PaperFormat turned = upright;
+  turned.landscape = true;
+  const std::pair<const char*, std::vector<std::string>> routes[] = {
+      {"PDF", conversion_arguments(OutputForm::pdf, {upright, 300})},
+      {"PDF, turned", conversion_arguments(OutputForm::pdf, {turned, 300})},
+      {"PNG", conversion_arguments(OutputForm::png, {upright, 300})},
+      {"PNG, turned", conversion_arguments(OutputForm::png, {turned, 300})},
+      {"EPS measure", ink_measure_arguments(false)},
+      {"EPS measure, turned", ink_measure_arguments(true)},
+  };
+  for (const auto& [what, args] : routes) {
+    ASSERT_FALSE(args.empty()) << what;
+    EXPECT_EQ(args.back(), "-_") << what;
+    EXPECT_EQ(std::count(args.begin(), args.end(), "-"), 0) << what;
+  }
+}
 
 // The measuring canvas puts the paper's origin at 20000 bp: the report is in those coordinates.
 struct ReportCase {
