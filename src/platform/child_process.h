@@ -27,6 +27,10 @@ struct Redirection {
 /// Starts argv (searched on PATH, never through a shell) with the redirections applied in order;
 /// our other descriptors are close-on-exec and do not reach it. The child gets the default
 /// reaction to a broken pipe even though we ignore it. `pid` is the child's, -1 on a problem.
+/// Until it is waited for, the child is ended when a signal ends the process. While the process
+/// is in the foreground of its terminal the child shares its process group, where it may use the
+/// terminal and the terminal's signals reach it; otherwise it leads a group of its own, which
+/// is ended as a whole (a shell command's pipeline with it).
 StartProblem spawn_process(const std::vector<std::string>& argv,
                            const std::vector<Redirection>& fds, int& pid);
 

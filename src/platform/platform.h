@@ -36,6 +36,10 @@ std::vector<std::string> shell_command(std::string_view command);
 /// Closes our end of the pipe and waits for the child. True when it exited with status 0.
 bool finish_child(Child& child);
 
+/// Closes our end of the pipe, ends the child (SIGTERM; its whole process group when it leads one)
+/// and waits for it: for a child whose work is not wanted any more.
+void end_child(Child& child);
+
 /// Opens a file for reading; -1 when it cannot be opened.
 int open_for_reading(const std::string& name);
 

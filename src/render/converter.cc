@@ -59,8 +59,12 @@ class GhostscriptSink : public ByteSink {
   }
   bool close() override {
     if (child_.pid < 0) return true;
-    const bool ok = platform::finish_child(child_);
-    return ok || abandoned_;
+    if (abandoned_) {
+      // A page of a document given up: not worth Ghostscript's time.
+      platform::end_child(child_);
+      return true;
+    }
+    return platform::finish_child(child_);
   }
   void abandon() override { abandoned_ = true; }
   std::string failure_report() const override { return run_failure(form_); }

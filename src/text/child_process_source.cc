@@ -17,6 +17,7 @@ std::unique_ptr<ChildProcessSource> ChildProcessSource::start(
 long ChildProcessSource::read(char* buffer, std::size_t size) {
   if (child_.fd < 0) return 0;
   const long got = platform::read_some(child_.fd, buffer, size);
+  if (got == 0) output_ended_ = true;
   if (got == 0 && failed_report_) {
     // The child has written all it will. For gzip a damaged or cut file shows only in its exit
     // status, and a partial map from it must not pass for the whole file.
@@ -27,7 +28,15 @@ long ChildProcessSource::read(char* buffer, std::size_t size) {
 }
 
 bool ChildProcessSource::close() {
-  if (child_.pid >= 0 || child_.fd >= 0) succeeded_ = platform::finish_child(child_);
+  if (child_.pid < 0 && child_.fd < 0) return succeeded_;
+  if (output_ended_) {
+    succeeded_ = platform::finish_child(child_);
+  } else {
+    // Data no one will read: the child is not left to write on (or wait for more) until it
+    // notices the closed pipe, if it ever does.
+    platform::end_child(child_);
+    succeeded_ = false;
+  }
   return succeeded_;
 }
 

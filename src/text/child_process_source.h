@@ -13,7 +13,8 @@
 namespace quorix {
 
 /// Reads what a child process writes on its standard output. The source owns the child: `close`
-/// closes our end of the pipe and waits for it.
+/// closes our end of the pipe and waits for it, and ends it first when its output has not been
+/// read to the end.
 class ChildProcessSource final : public ByteSource {
  public:
   /// Starts argv[0] (searched on PATH, never through a shell) and reads its output; nothing when
@@ -30,13 +31,15 @@ class ChildProcessSource final : public ByteSource {
   ChildProcessSource& operator=(const ChildProcessSource&) = delete;
 
   long read(char* buffer, std::size_t size) override;
-  /// Waits for the child (once); false when it did not exit with status 0.
+  /// Waits for the child (once), ended first when its output was not read to the end; false
+  /// when it did not exit with status 0.
   bool close() override;
 
  private:
   platform::Child child_;
   std::optional<std::string> failed_report_;  ///< Raised when the child fails; none: not checked.
   bool succeeded_ = true;                     ///< The child's exit status, once waited for.
+  bool output_ended_ = false;                 ///< A read found the end of the child's output.
 };
 
 }  // namespace quorix
