@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,7 +104,7 @@ bool wait_for_success(int pid) {
   return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-FilterStart start_filter(const std::vector<std::string>& argv, int output_fd) {
+FilterStart start_filter(const std::vector<std::string>& argv, int output_fd, int errors_fd) {
   FilterStart result;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -111,7 +112,9 @@ FilterStart start_filter(const std::vector<std::string>& argv, int output_fd) {
     return result;
   }
   int pid = -1;
-  result.problem = spawn_process(argv, {{ends[0], 0}, {output_fd, 1}}, pid);
+  std::vector<Redirection> fds = {{ends[0], 0}, {output_fd, 1}};
+  if (errors_fd >= 0) fds.push_back({errors_fd, 2});
+  result.problem = spawn_process(argv, fds, pid);
   close(ends[0]);
   if (result.problem != StartProblem::none) {
     close(ends[1]);
@@ -190,6 +193,18 @@ int create_unnamed_file(const std::string& folder) {
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+int create_memory_file() { return memfd_create("quorix", MFD_CLOEXEC); }
+
+std::string read_from_start(int fd, std::size_t limit) {
+  std::string text;
+  if (!rewind_file(fd)) return text;
+  char buffer[4096];
+  long count;
+  while (text.size() < limit && (count = read_some(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, std::min(limit - text.size(), static_cast<std::size_t>(count)));
+  return text;
 }
 
 bool rewind_file(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }

@@ -150,7 +150,7 @@ void DocumentWriter::open(const std::optional<std::string>& name, const Conversi
     // An EPS keeps the document in a scratch file beside its target until it is measured.
     const std::string folder = platform::folder_of(target_.empty() ? *name : target_);
     std::string problem;
-    auto sink = start_conversion(form, page, fd, folder, problem);
+    auto sink = start_conversion(form, page, {fd, *name, folder}, reporter_, problem);
     if (!sink) {
       discard_temporary();
       fail_to_open(problem);
