@@ -903,5 +903,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-i", "<" + saying_command("cat bad", "source"), "-o", "map.ps", "-N", "n"},
                   "source"}));
 
+// A viewer the user started with -o "|command" is the user's own program, as at the end of a
+// shell pipeline: a failing run ends its input and waits for it, and it is not ended.
+TEST_F(Children, ViewerOutlivesAFailingRun) {
+  BackgroundRun run(folder, path("bin"),
+                    {"-i", "bad", "-o", "|cat > seen; sleep 1; echo finished > viewer.end"});
+  ASSERT_TRUE(run.started());
+  const std::optional<int> status = run.end(15);
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  // The run waited for the viewer to finish what it does after its input ends.
+  EXPECT_EQ(read("viewer.end"), "finished\n");
+  EXPECT_NE(read("seen").find("%!PS-Adobe"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorix
