@@ -1,6 +1,7 @@
 // libFuzzer harness: Ghostscript's report of a page's ink, read into the box of an EPS. Whatever
 // the report, a box that is read becomes a header with one whole-point box around the ink and a
-// placement that puts the ink inside it.
+// placement that puts the ink inside it; read as what a failing Ghostscript said, it becomes one
+// line of report.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view report = fuzz::as_text(data, size);
   const bool turned = size > 0 && (data[0] & 1) != 0;
+  const std::string failure = ghostscript_failure(OutputForm::png, "out.png", report);
+  constexpr std::string_view failure_start = "Cannot convert to PNG: Ghostscript (gs) ";
+  if (!failure.starts_with(failure_start) || failure.find('\n') != failure.size() - 1 ||
+      failure.size() > failure_start.size() + 40 + report.size())
+    broken("the failure is not one line of report", report, failure);
   const std::optional<InkBox> ink = ink_box_from_report(report);
   if (!ink) return 0;
   const std::string prologue = eps_prologue(document_header, *ink, turned);

@@ -2,7 +2,9 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,17 +15,39 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/termination.h"
+
 extern char** environ;
 
 namespace quorix::platform {
+namespace {
+
+// Whether this process's group is the foreground of its controlling terminal: then its children
+// stay in the group, since one of them may read the terminal (a command asking for a password)
+// and would be stopped in a group of its own. Anywhere else they could not use the terminal
+// either way.
+bool in_terminal_foreground() {
+  int fd;
+  do {
+    fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  const bool foreground = tcgetpgrp(fd) == getpgrp();
+  close(fd);
+  return foreground;
+}
+
+}  // namespace
 
 // Starts argv (searched on PATH) with the redirections applied in order; other descriptors of
 // ours are close-on-exec and do not reach it. The child gets the default reaction to a broken pipe
-// even though we ignore it.
+// even though we ignore it. The ending signals wait while it starts, until it is registered to
+// end with us; it gets the signal mask from before.
 StartProblem spawn_process(const std::vector<std::string>& argv,
                            const std::vector<Redirection>& fds, int& pid) {
   pid = -1;
   if (argv.empty()) return StartProblem::other;
+  install_ending_handlers();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   for (const Redirection& r : fds) posix_spawn_file_actions_adddup2(&actions, r.our_fd, r.child_fd);
@@ -34,7 +58,17 @@ StartProblem spawn_process(const std::vector<std::string>& argv,
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const sigset_t ending = ending_signals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &ending, &previous);
+  posix_spawnattr_setsigmask(&attributes, &previous);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  const bool own_group = !in_terminal_foreground();
+  if (own_group) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -43,6 +77,8 @@ StartProblem spawn_process(const std::vector<std::string>& argv,
 
   pid_t started = -1;
   const int status = posix_spawnp(&started, args[0], &actions, &attributes, args.data(), environ);
+  if (status == 0) end_on_termination(own_group ? -started : started);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (status == ENOENT) return StartProblem::not_found;
@@ -52,6 +88,14 @@ StartProblem spawn_process(const std::vector<std::string>& argv,
 }
 
 bool wait_for_success(int pid) {
+  // The child is waited for without being reaped, then forgotten by the signal handlers, and
+  // only then reaped: while they may end it, its process id cannot be another's.
+  siginfo_t info;
+  int ended;
+  do {
+    ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+  } while (ended < 0 && errno == EINTR);
+  forget_on_termination(pid);
   int status = 0;
   pid_t waited;
   do {
@@ -60,7 +104,7 @@ bool wait_for_success(int pid) {
   return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-FilterStart start_filter(const std::vector<std::string>& argv, int output_fd) {
+FilterStart start_filter(const std::vector<std::string>& argv, int output_fd, int errors_fd) {
   FilterStart result;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -68,7 +112,9 @@ FilterStart start_filter(const std::vector<std::string>& argv, int output_fd) {
     return result;
   }
   int pid = -1;
-  result.problem = spawn_process(argv, {{ends[0], 0}, {output_fd, 1}}, pid);
+  std::vector<Redirection> fds = {{ends[0], 0}, {output_fd, 1}};
+  if (errors_fd >= 0) fds.push_back({errors_fd, 2});
+  result.problem = spawn_process(argv, fds, pid);
   close(ends[0]);
   if (result.problem != StartProblem::none) {
     close(ends[1]);
@@ -147,6 +193,18 @@ int create_unnamed_file(const std::string& folder) {
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+int create_memory_file() { return memfd_create("quorix", MFD_CLOEXEC); }
+
+std::string read_from_start(int fd, std::size_t limit) {
+  std::string text;
+  if (!rewind_file(fd)) return text;
+  char buffer[4096];
+  long count;
+  while (text.size() < limit && (count = read_some(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, std::min(limit - text.size(), static_cast<std::size_t>(count)));
+  return text;
 }
 
 bool rewind_file(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }

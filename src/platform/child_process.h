@@ -27,6 +27,10 @@ struct Redirection {
 /// Starts argv (searched on PATH, never through a shell) with the redirections applied in order;
 /// our other descriptors are close-on-exec and do not reach it. The child gets the default
 /// reaction to a broken pipe even though we ignore it. `pid` is the child's, -1 on a problem.
+/// Until it is waited for, the child is ended when a signal ends the process. While the process
+/// is in the foreground of its terminal the child shares its process group, where it may use the
+/// terminal and the terminal's signals reach it; otherwise it leads a group of its own, which
+/// is ended as a whole (a shell command's pipeline with it).
 StartProblem spawn_process(const std::vector<std::string>& argv,
                            const std::vector<Redirection>& fds, int& pid);
 
@@ -40,8 +44,9 @@ struct FilterStart {
 
 /// Starts argv[0] (searched on PATH, never through a shell) with its standard input a new pipe
 /// whose writing end is `child.fd`, and its standard output the descriptor `output_fd`. Its
-/// standard error is ours. `finish_child` closes the pipe and waits.
-FilterStart start_filter(const std::vector<std::string>& argv, int output_fd);
+/// standard error is `errors_fd`, or ours when that is negative. `finish_child` closes the pipe
+/// and waits.
+FilterStart start_filter(const std::vector<std::string>& argv, int output_fd, int errors_fd = -1);
 
 /// How a program run to its end went.
 struct FinishedProgram {
@@ -63,6 +68,13 @@ bool program_on_path(const std::string& name);
 /// A new file in `folder` that has no name (nothing is left behind however the process ends),
 /// open for reading and writing; -1 when it cannot be created.
 int create_unnamed_file(const std::string& folder);
+
+/// A new file in memory without a name, open for reading and writing: for what a child says
+/// while it works, kept where no full disk can refuse it. -1 when none can be made.
+int create_memory_file();
+
+/// Up to `limit` bytes of the file `fd` from its start.
+std::string read_from_start(int fd, std::size_t limit);
 
 /// Moves the file offset of `fd` to the start; false when that fails.
 bool rewind_file(int fd);

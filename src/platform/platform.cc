@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include "platform/child_process.h"
+#include "platform/termination.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -87,11 +88,19 @@ ChildEnd end_from_status(int status) {
 }
 
 // Waits for the child `pid` (or only looks, with WNOHANG in `options`): its pid when it ended,
-// 0 while it runs, -1 when it cannot be waited for.
+// 0 while it runs, -1 when it cannot be waited for. An ended child is forgotten by the signal
+// handlers before it is reaped: while they may end it, its process id cannot be another's.
 pid_t wait_child(int pid, int options, int& status) {
+  siginfo_t info{};
+  int looked;
+  do {
+    looked = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | (options & WNOHANG));
+  } while (looked < 0 && errno == EINTR);
+  if (looked == 0 && info.si_pid == 0) return 0;  // still running
+  forget_on_termination(pid);
   pid_t waited;
   do {
-    waited = waitpid(pid, &status, options);
+    waited = waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
   return waited;
 }
@@ -111,6 +120,18 @@ ChildEnd finish_child_telling_end(Child& child) {
   if (child.fd >= 0) close(child.fd);
   child.fd = -1;
   if (child.pid < 0) return {};
+  int status = 0;
+  const pid_t waited = wait_child(child.pid, 0, status);
+  child.pid = -1;
+  return waited > 0 ? end_from_status(status) : ChildEnd{.exit_status = -1};
+}
+
+ChildEnd end_child(Child& child) {
+  if (child.fd >= 0) close(child.fd);
+  child.fd = -1;
+  if (child.pid < 0) return {};
+  // Not yet waited for, so the process id (and the group it may lead) is still this child's.
+  kill(getpgid(child.pid) == child.pid ? -child.pid : child.pid, SIGTERM);
   int status = 0;
   const pid_t waited = wait_child(child.pid, 0, status);
   child.pid = -1;
@@ -334,6 +355,17 @@ void remove_armed_file() {
   }
 }
 
+// The children to end when a signal ends the process: a process id, or a process group as its
+// negative; 0 marks a free place. Only the program's flow changes them, with the ending signals
+// held; the handler reads them.
+constexpr int child_places = 16;
+volatile sig_atomic_t children_to_end[child_places];
+
+void end_registered_children() {
+  for (const volatile sig_atomic_t& place : children_to_end)
+    if (const int id = place; id != 0) kill(id, SIGTERM);
+}
+
 }  // namespace
 
 namespace keys {
@@ -346,8 +378,10 @@ termios saved_mode;
 termios key_mode;
 volatile sig_atomic_t in_key_mode = 0;  // Whether the terminal is in `key_mode` now.
 bool handlers_installed = false;
+bool stop_handlers_installed = false;
 
-constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A broken pipe ends the process only until the document is opened (it is ignored from then on).
+constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Only when the mode is ours: changing it from the background would stop the program.
 void restore_mode() {
@@ -372,9 +406,10 @@ void set_handler(int number, void (*handler)(int)) {
   sigaction(number, &action, nullptr);
 }
 
-// Restores the terminal and removes an incomplete document, then lets the signal do what it
-// would have done.
+// Ends our children, restores the terminal and removes an incomplete document, then lets the
+// signal do what it would have done.
 void on_signal(int number) {
+  end_registered_children();
   restore_mode();
   remove_armed_file();
   signal(number, SIG_DFL);
@@ -405,7 +440,9 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-void install_handlers() {
+// The handlers for the ending signals, installed once when a terminal mode, a file or a child
+// needs them.
+void install_ending_handlers() {
   if (handlers_installed) return;
   handlers_installed = true;
   atexit(close);
@@ -415,6 +452,12 @@ void install_handlers() {
     if (action.sa_handler == SIG_IGN) continue;  // keep what the parent chose (nohup)
     set_handler(number, on_signal);
   }
+}
+
+// Stopping and continuing matter only while the terminal is in key mode.
+void install_stop_handlers() {
+  if (stop_handlers_installed) return;
+  stop_handlers_installed = true;
   struct sigaction action = {};
   sigaction(SIGTSTP, nullptr, &action);
   if (action.sa_handler != SIG_IGN) set_handler(SIGTSTP, on_stop);
@@ -422,9 +465,6 @@ void install_handlers() {
 }
 
 }  // namespace
-
-// The handlers for the ending signals, installed once when a terminal mode or a file needs them.
-void install_signal_handlers() { install_handlers(); }
 
 bool open() {
   if (terminal_fd >= 0) return true;
@@ -439,7 +479,8 @@ bool open() {
   key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   key_mode.c_cc[VMIN] = 0;
   key_mode.c_cc[VTIME] = 0;
-  install_handlers();
+  install_ending_handlers();
+  install_stop_handlers();
   terminal_fd = fd;
   apply_key_mode(fd);
   if (in_key_mode == 0) {
@@ -500,7 +541,7 @@ void remove_on_termination(const std::string& path) {
   removal_armed = 0;
   if (path.size() > PATH_MAX) return;
   std::memcpy(removal_path, path.c_str(), path.size() + 1);
-  keys::install_signal_handlers();
+  keys::install_ending_handlers();
   removal_armed = 1;
 }
 
@@ -512,6 +553,30 @@ void empty_on_termination(int fd) {
 void keep_on_termination() {
   removal_armed = 0;
   emptied_fd = -1;
+}
+
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int number : keys::restored_signals) sigaddset(&set, number);
+  return set;
+}
+
+void install_ending_handlers() { keys::install_ending_handlers(); }
+
+void end_on_termination(int id) {
+  for (volatile sig_atomic_t& place : children_to_end) {
+    if (place == 0) {
+      place = id;
+      return;
+    }
+  }
+  // More children at once than places: this one is only waited for.
+}
+
+void forget_on_termination(int pid) {
+  for (volatile sig_atomic_t& place : children_to_end)
+    if (place == pid || place == -pid) place = 0;
 }
 
 }  // namespace quorix::platform

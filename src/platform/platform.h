@@ -52,6 +52,11 @@ std::optional<ChildEnd> child_end_if_ended(Child& child);
 /// `finish_child`, telling how the child ended. A child already waited for ended well.
 ChildEnd finish_child_telling_end(Child& child);
 
+/// Closes our end of the pipe, ends the child (SIGTERM; its whole process group when it leads one)
+/// and waits for it: for a child whose work is not wanted any more. Tells how it ended (a child
+/// that ended by itself before keeps its own end).
+ChildEnd end_child(Child& child);
+
 /// Opens a file for reading; -1 when it cannot be opened.
 int open_for_reading(const std::string& name);
 

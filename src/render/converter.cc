@@ -45,45 +45,72 @@ std::string start_failure(OutputForm form, platform::StartProblem problem) {
                                                        : "could not be started\n");
 }
 
-std::string run_failure(OutputForm form) {
-  return "Cannot convert to " + std::string(form_label(form)) + ": Ghostscript (gs) failed\n";
-}
+// The most of Ghostscript's messages kept: a page of its stack is a few kilobytes.
+constexpr std::size_t message_limit = 1 << 16;
 
-// PDF and PNG: the document streams into Ghostscript, which writes the target file.
+// PDF and PNG: the document streams into Ghostscript, which writes the target file. What it says
+// goes into a file in memory (a pipe would have to be read while the document is written), read
+// once it has ended.
 class GhostscriptSink : public ByteSink {
  public:
-  GhostscriptSink(OutputForm form, platform::Child child) : form_(form), child_(child) {}
-  ~GhostscriptSink() override { close(); }
+  GhostscriptSink(OutputForm form, std::string output, platform::Child child, int errors_fd,
+                  Reporter& reporter)
+      : form_(form), output_(std::move(output)), child_(child), errors_fd_(errors_fd),
+        reporter_(reporter) {}
+  ~GhostscriptSink() override {
+    close();
+    platform::close_fd(errors_fd_);
+  }
   bool write(const char* data, std::size_t size) override {
     return platform::write_all(child_.fd, data, size);
   }
   bool close() override {
-    if (child_.pid < 0) return true;
-    const bool ok = platform::finish_child(child_);
-    return ok || abandoned_;
+    if (child_.pid < 0) return ok_;
+    if (abandoned_) {
+      // A page of a document given up: not worth Ghostscript's time.
+      platform::end_child(child_);
+      return ok_ = true;
+    }
+    ok_ = platform::finish_child(child_);
+    const std::string said =
+        errors_fd_ >= 0 ? platform::read_from_start(errors_fd_, message_limit) : std::string();
+    if (!ok_)
+      report_ = ghostscript_failure(form_, output_, said);
+    else if (!said.empty())
+      reporter_.warning(said);
+    return ok_;
   }
   void abandon() override { abandoned_ = true; }
-  std::string failure_report() const override { return run_failure(form_); }
+  std::string failure_report() const override { return report_; }
 
  private:
   OutputForm form_;
+  std::string output_;
   platform::Child child_;
+  int errors_fd_;
+  Reporter& reporter_;
+  bool ok_ = true;
   bool abandoned_ = false;
+  std::string report_;
 };
 
 // EPS: the document is kept in a scratch file; at its end Ghostscript measures the ink, and the
 // target gets the document with the measured box in its header.
 class EpsSink : public ByteSink {
  public:
-  EpsSink(int scratch_fd, int target_fd, bool turned)
-      : scratch_fd_(scratch_fd), target_fd_(target_fd), turned_(turned) {}
+  EpsSink(int scratch_fd, int target_fd, std::string output, bool turned)
+      : scratch_fd_(scratch_fd), target_fd_(target_fd), output_(std::move(output)),
+        turned_(turned) {}
   ~EpsSink() override { close(); }
   bool write(const char* data, std::size_t size) override {
-    return platform::write_all(scratch_fd_, data, size);
+    if (platform::write_all(scratch_fd_, data, size)) return true;
+    write_failed_ = true;
+    return false;
   }
   bool close() override {
     if (scratch_fd_ < 0) return ok_;
-    if (!abandoned_) ok_ = finish();
+    // A document cut short by a full disk is no document to measure: the writer tells of it.
+    if (!abandoned_ && !write_failed_) ok_ = finish();
     platform::close_fd(scratch_fd_);
     platform::close_fd(target_fd_);
     scratch_fd_ = target_fd_ = -1;
@@ -96,7 +123,7 @@ class EpsSink : public ByteSink {
   bool finish() {
     if (!platform::rewind_file(scratch_fd_)) return false;
     const platform::FinishedProgram measured =
-        platform::run_collecting_errors(ink_measure_arguments(turned_), scratch_fd_, 1 << 16);
+        platform::run_collecting_errors(ink_measure_arguments(turned_), scratch_fd_, message_limit);
     if (measured.problem != platform::StartProblem::none) {
       report_ = start_failure(OutputForm::eps, measured.problem);
       return false;
@@ -104,8 +131,7 @@ class EpsSink : public ByteSink {
     const std::optional<InkBox> ink =
         measured.succeeded ? ink_box_from_report(measured.errors) : std::nullopt;
     if (!ink) {
-      // Ghostscript's own words say what was wrong; the box lines are no news.
-      report_ = measured.errors + run_failure(OutputForm::eps);
+      report_ = ghostscript_failure(OutputForm::eps, output_, measured.errors);
       return false;
     }
     return copy_with_box(*ink);
@@ -142,9 +168,11 @@ class EpsSink : public ByteSink {
 
   int scratch_fd_;
   int target_fd_;
+  std::string output_;
   bool turned_;
   bool ok_ = false;
   bool abandoned_ = false;
+  bool write_failed_ = false;
   std::string report_;
 };
 
@@ -198,7 +226,8 @@ std::vector<std::string> conversion_arguments(OutputForm form, const ConversionP
                                  " translate -90 rotate } >> setpagedevice",
                              "-f"});
   }
-  args.push_back("-");
+  // Ghostscript reads "-" one byte per call; "-_" is buffered.
+  args.push_back("-_");
   return args;
 }
 
@@ -211,7 +240,7 @@ std::vector<std::string> ink_measure_arguments(bool turned) {
                            "-dDEVICEHEIGHTPOINTS=" + canvas, "-dFIXEDMEDIA", "-c",
                            number(measure_margin) + " " + number(measure_margin) + " translate" +
                                (turned ? " -90 rotate" : ""),
-                           "-f", "-"});
+                           "-f", "-_"});  // buffered, as for a conversion
   return args;
 }
 
@@ -281,33 +310,63 @@ std::string eps_prologue(std::string_view document_header, const InkBox& ink, bo
   return text;
 }
 
+std::string ghostscript_failure(OutputForm form, std::string_view output, std::string_view errors) {
+  const std::string start =
+      "Cannot convert to " + std::string(form_label(form)) + ": Ghostscript (gs) ";
+  std::string_view first_error, first_text, system_error;
+  while (!errors.empty()) {
+    const std::size_t newline = errors.find('\n');
+    std::string_view line = errors.substr(0, newline);
+    errors.remove_prefix(newline == std::string_view::npos ? errors.size() : newline + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (first_text.empty()) first_text = line;
+    if (first_error.empty() && line.starts_with("Error:")) first_error = line;
+    constexpr std::string_view os_error = "Last OS error: ";
+    if (system_error.empty() && line.starts_with(os_error))
+      system_error = line.substr(os_error.size());
+  }
+  // Only an /ioerror is the system's doing; after another error the system's last word may be
+  // about anything (a font file looked for and not found).
+  if (first_error.find("/ioerror") != std::string_view::npos && !system_error.empty())
+    return start + "could not write " + std::string(output) + ": " + std::string(system_error) +
+           "\n";
+  const std::string_view own = first_error.empty() ? first_text : first_error;
+  if (own.empty()) return start + "failed\n";
+  return start + "failed: " + std::string(own) + "\n";
+}
+
 std::unique_ptr<ByteSink> start_conversion(OutputForm form, const ConversionPage& page,
-                                           int target_fd, const std::string& scratch_folder,
+                                           const ConversionTarget& target, Reporter& reporter,
                                            std::string& problem) {
   if (form == OutputForm::eps) {
     // Ghostscript runs at the document's end; a missing one is told before the map is drawn.
     if (!platform::program_on_path(ghostscript)) {
-      platform::close_fd(target_fd);
+      platform::close_fd(target.fd);
       problem = start_failure(form, platform::StartProblem::not_found);
       return nullptr;
     }
-    const int scratch = platform::create_unnamed_file(scratch_folder);
+    const int scratch = platform::create_unnamed_file(target.scratch_folder);
     if (scratch < 0) {
-      platform::close_fd(target_fd);
-      problem = "Cannot write a scratch file in " + scratch_folder + " for the EPS !\n";
+      platform::close_fd(target.fd);
+      problem = "Cannot write a scratch file in " + target.scratch_folder + " for the EPS !\n";
       return nullptr;
     }
-    return std::make_unique<EpsSink>(scratch, target_fd, page.paper.landscape);
+    return std::make_unique<EpsSink>(scratch, target.fd, target.name, page.paper.landscape);
   }
+  // Without a file in memory Ghostscript speaks on our standard error, as it would alone.
+  const int errors = platform::create_memory_file();
   const platform::FilterStart started =
-      platform::start_filter(conversion_arguments(form, page), target_fd);
+      platform::start_filter(conversion_arguments(form, page), target.fd, errors);
   // Ghostscript has its own copy of the target.
-  platform::close_fd(target_fd);
+  platform::close_fd(target.fd);
   if (started.problem != platform::StartProblem::none) {
+    platform::close_fd(errors);
     problem = start_failure(form, started.problem);
     return nullptr;
   }
-  return std::make_unique<GhostscriptSink>(form, started.child);
+  return std::make_unique<GhostscriptSink>(form, target.name, started.child, errors, reporter);
 }
 
 }  // namespace quorix

@@ -11,6 +11,7 @@
 
 #include "config/config.h"
 #include "render/document_writer.h"
+#include "util/reporter.h"
 
 namespace quorix {
 
@@ -57,12 +58,25 @@ std::optional<InkBox> ink_box_from_report(std::string_view report);
 /// first line after "%%EndComments".
 std::string eps_prologue(std::string_view document_header, const InkBox& ink, bool turned);
 
-/// Starts the conversion of the document into `form` (PDF, PNG or EPS) written into `target_fd`
-/// (whose ownership passes to the destination, or is closed at once on a failure): the
-/// destination that takes the document. Nothing, with `problem` set to the report, when
-/// Ghostscript cannot be started.
+/// The one line that tells why Ghostscript failed to make `output` in `form`, from what it wrote
+/// on its standard error (`errors`): the system's reason when it could not write (its /ioerror
+/// with the "Last OS error:" it names), else its own first line of the error (its first line that
+/// starts "Error:", or its first line with text), else that it failed.
+std::string ghostscript_failure(OutputForm form, std::string_view output, std::string_view errors);
+
+/// Where a conversion writes.
+struct ConversionTarget {
+  int fd;                      ///< The file written; its ownership passes to the conversion.
+  std::string name;            ///< The output's name as given, for reports.
+  std::string scratch_folder;  ///< Where an EPS keeps the document until it is measured.
+};
+
+/// Starts the conversion of the document into `form` (PDF, PNG or EPS) written into `target.fd`
+/// (closed at once on a failure): the destination that takes the document. Ghostscript's
+/// warnings on a conversion that succeeds go to `reporter`, which must outlive the destination.
+/// Nothing, with `problem` set to the report, when Ghostscript cannot be started.
 std::unique_ptr<ByteSink> start_conversion(OutputForm form, const ConversionPage& page,
-                                           int target_fd, const std::string& scratch_folder,
+                                           const ConversionTarget& target, Reporter& reporter,
                                            std::string& problem);
 
 }  // namespace quorix

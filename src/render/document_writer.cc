@@ -32,18 +32,29 @@ class FdSink : public ByteSink {
   bool owned_;
 };
 
-// The standard input of a command we started; closing waits for the command to finish.
+// The standard input of a command we started; closing waits for the command to finish. A
+// document given up ends gzip at once (its file is not kept), but a viewer the user started is
+// left to show what came and waited for as ever.
 class ChildSink : public ByteSink {
  public:
-  explicit ChildSink(platform::Child child) : child_(child) {}
+  ChildSink(platform::Child child, bool end_when_abandoned)
+      : child_(child), end_when_abandoned_(end_when_abandoned) {}
   ~ChildSink() override { close(); }
   bool write(const char* data, std::size_t size) override {
     return platform::write_all(child_.fd, data, size);
   }
-  bool close() override { return child_.pid < 0 || platform::finish_child(child_); }
+  bool close() override {
+    if (child_.pid < 0) return true;
+    if (!abandoned_) return platform::finish_child(child_);
+    platform::end_child(child_);
+    return true;
+  }
+  void abandon() override { abandoned_ = end_when_abandoned_; }
 
  private:
   platform::Child child_;
+  bool end_when_abandoned_;
+  bool abandoned_ = false;
 };
 
 [[noreturn]] void fail_to_open(std::string message) { fail(std::move(message)); }
@@ -53,9 +64,9 @@ class ChildSink : public ByteSink {
 DocumentWriter::DocumentWriter(Reporter& reporter)
     : reporter_(reporter), buffer_(new char[buffer_size]) {}
 
-// A document given up early (a failure ends the run) is still ended, so that a pipe or gzip sees
-// the end of its input and is waited for (a converter is told not to finish its work); a file
-// written beside its target is removed, a target written in place emptied.
+// A document given up early (a failure ends the run) is still ended: a pipe's command sees the
+// end of its input and is waited for, gzip and a converter are ended without finishing their
+// work; a file written beside its target is removed, a target written in place emptied.
 DocumentWriter::~DocumentWriter() {
   if (opened_) {
     if (sink_ != nullptr) sink_->abandon();
@@ -142,7 +153,7 @@ void DocumentWriter::open(const std::optional<std::string>& name, const Conversi
       fail_to_open("Cannot pipe output --- pipes are not available on your system!\n");
     auto child = platform::start_writing(platform::shell_command(command));
     if (!child) fail_to_open("Cannot write to pipe " + command + " !\n");
-    attach(std::make_unique<ChildSink>(*child), OutputKind::pipe);
+    attach(std::make_unique<ChildSink>(*child, false), OutputKind::pipe);
   } else if (has_gz_extension(*name)) {
     if (!platform::pipes_available())
       fail_to_open("Cannot .gz output --- pipes are not available on your system!\n");
@@ -152,7 +163,7 @@ void DocumentWriter::open(const std::optional<std::string>& name, const Conversi
     platform::close_fd(fd);
     // Nothing has been written into the file: its destructor leaves it as it was.
     if (!child) fail_to_open("Cannot open gzip for output\n");
-    attach(std::make_unique<ChildSink>(*child), OutputKind::gzip);
+    attach(std::make_unique<ChildSink>(*child, true), OutputKind::gzip);
   } else if (const OutputForm form = output_form_of(*name); form != OutputForm::postscript) {
     const int fd = take_file(*name);
     // An EPS keeps the document in a scratch file beside its target until it is measured (a
@@ -161,7 +172,7 @@ void DocumentWriter::open(const std::optional<std::string>& name, const Conversi
                                    ? platform::temporary_folder()
                                    : platform::folder_of(target_);
     std::string problem;
-    auto sink = start_conversion(form, page, fd, folder, problem);
+    auto sink = start_conversion(form, page, {fd, *name, folder}, reporter_, problem);
     if (!sink) fail_to_open(problem);
     attach(std::move(sink), OutputKind::converted);
     form_ = form;

@@ -1,6 +1,7 @@
 // Reading the output of a child process, and judging how it ended.
 #include "text/child_process_source.h"
 
+#include <csignal>
 #include <utility>
 
 #include "util/failure.h"
@@ -33,8 +34,11 @@ long ChildProcessSource::read(char* buffer, std::size_t size) {
 }
 
 bool ChildProcessSource::close() {
-  if (!end_ && (child_.pid >= 0 || child_.fd >= 0))
-    end_ = platform::finish_child_telling_end(child_);
+  if (!end_ && (child_.pid >= 0 || child_.fd >= 0)) {
+    // Data no one will read: the child is not left to write on (or wait for more) until it
+    // notices the closed pipe, if it ever does.
+    end_ = platform::end_child(child_);
+  }
   return !end_ || end_->succeeded();
 }
 
@@ -47,10 +51,12 @@ void ChildProcessSource::finish() {
     if (!end_->succeeded()) fail(failed_report_(*end_));
     return;
   }
-  // Closing the pipe cuts it off: a broken pipe kills it, or it exits with a status of its own
-  // choosing for the broken pipe. Only another signal is a failure of its own.
-  end_ = platform::finish_child_telling_end(child_);
-  if (end_->signal != 0 && !end_->broken_pipe) fail(failed_report_(*end_));
+  // The rest of its output is not wanted: it is ended, and the broken pipe or the ending signal
+  // that kills it, or the exit status it answers them with, is our doing. Only another signal is
+  // a failure of its own.
+  end_ = platform::end_child(child_);
+  if (end_->signal != 0 && !end_->broken_pipe && end_->signal != SIGTERM)
+    fail(failed_report_(*end_));
 }
 
 }  // namespace quorix

@@ -17,12 +17,13 @@ namespace quorix {
 std::string child_end_text(const platform::ChildEnd& end);
 
 /// Reads what a child process writes on its standard output. The source owns the child: `close`
-/// closes our end of the pipe and waits for it.
+/// closes our end of the pipe and waits for it, and ends it first when its output has not been
+/// read to the end.
 ///
 /// A child that fails has not delivered its data whole, so how it ended is judged: where its
 /// output ends (`read` raises the report then), or, when the reading stops before that, by
-/// `finish`. Stopping early closes the pipe under a child that may still be writing; the broken
-/// pipe that kills it then, or the exit status it answers it with, is our doing and no failure.
+/// `finish`. Stopping early ends a child that may still be writing; the broken pipe or the ending
+/// signal that kills it then, or the exit status it answers them with, is our doing and no failure.
 class ChildProcessSource final : public ByteSource {
  public:
   /// The report on a child that failed, from how it ended.
@@ -41,12 +42,13 @@ class ChildProcessSource final : public ByteSource {
 
   /// Reads; at the end of the output waits for the child and raises the report when it failed.
   long read(char* buffer, std::size_t size) override;
-  /// Waits for the child (once), judging nothing; false when it did not exit with status 0.
+  /// Waits for the child (once), ended first when its output was not read to the end, judging
+  /// nothing; false when it did not exit with status 0.
   bool close() override;
   /// Ends the reading and raises the report when the child failed. After the end of the output
   /// it has been judged already. Before it, a child that has ended by itself is judged as at the
-  /// end; one still running is cut off, and only its death by a signal other than the broken
-  /// pipe's is a failure.
+  /// end; one still running is ended, and only its death by a signal other than the broken
+  /// pipe's or the one that ended it is a failure.
   void finish() override;
   /// The child's process id until it is waited for, then -1.
   int pid() const { return child_.pid; }

@@ -1,19 +1,29 @@
 // End to end against real faults: a full disk, a reader that goes away, gzip missing or failing,
 // data files that cannot be read or vanish, hostile file names, damaged and enormous data.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_util.h"
 #include "test_util/folder_test.h"
 #include "test_util/grid_data.h"
 #include "util/sanitizer.h"
+
+extern char** environ;
 
 namespace quorix {
 namespace {
@@ -711,6 +721,276 @@ TEST_F(Fault, DataTypedAtTheTerminalAreReadToTheirEnd) {
   EXPECT_NE(read("err").find("Data file has 9 lines and 2 scans"), std::string::npos)
       << read("err");
   EXPECT_NE(read("map.ps").find(" h\n"), std::string::npos);
+}
+
+// --- Children go with the run ---
+
+// Whether a process of the test is still running: it exists, is no zombie, and works in `folder`
+// (a process id used again by some other program works elsewhere).
+bool running_in(int pid, const std::string& folder) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string stat = test::read_file(proc + "/stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
+  std::error_code error;
+  const auto cwd = std::filesystem::read_symlink(proc + "/cwd", error);
+  return !error && std::filesystem::equivalent(cwd, folder, error);
+}
+
+// A run of the program in the background: in a session of its own, with the ending signals at
+// their defaults, the test's own programs first on its PATH. Without `at_terminal` the run leads
+// the session and no terminal sends it anything. With it, the session gets a terminal of its own
+// (a new pseudo-terminal) and is led by a shell that runs the program in its foreground, as one
+// typed at a shell runs; the shell outlives it (its end would hang up the terminal and end all
+// in the foreground), gives its process id in "run.pid" and its wait status in "run.status".
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::string& folder, const std::string& bin,
+                const std::vector<std::string>& args, bool at_terminal = false)
+      : folder_(folder), at_terminal_(at_terminal) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string run = shell_quote(test::quorix_binary());
+    for (const std::string& arg : args) run += " " + shell_quote(arg);
+    run += " </dev/null >out 2>err";
+    std::string command = "cd " + shell_quote(folder) + " && PATH=" + shell_quote(bin) + ":\"$PATH\" ";
+    if (at_terminal) {
+      terminal_ = open("/dev/ptmx", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) return;
+      // Opened after the new session is made, without O_NOCTTY: it becomes the session's
+      // controlling terminal, with the session's group in its foreground.
+      posix_spawn_file_actions_addopen(&actions, 3, ptsname(terminal_), O_RDWR, 0);
+      command += "sh -c 'echo $$ > run.tmp && mv run.tmp run.pid && exec \"$0\" \"$@\"' " + run +
+                 "; echo $? > status.tmp && mv status.tmp run.status; exec sleep 60";
+    } else {
+      command += "exec " + run;
+    }
+    std::vector<std::string> words = {"/bin/sh", "-c", command};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, number);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    if (posix_spawn(&pid_, "/bin/sh", &actions, &attributes, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~BackgroundRun() {
+    if (pid_ > 0 && (at_terminal_ || !status_)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (terminal_ >= 0) close(terminal_);
+  }
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Sends the signal to the program's process alone, as `kill` does.
+  void signal(int number) const {
+    if (!at_terminal_) {
+      kill(pid_, number);
+      return;
+    }
+    const std::string file = folder_ + "/run.pid";
+    for (int tries = 0; tries < 200 && !test::file_exists(file); ++tries) usleep(50'000);
+    const int run = std::atoi(test::read_file(file).c_str());
+    if (run > 0) kill(run, number);
+  }
+  // The wait status once the run has ended, waiting up to `seconds`; nothing while it runs. At a
+  // terminal it is made again from the shell's $? (128 + the number of a signal that ended it).
+  std::optional<int> end(int seconds) {
+    for (int tries = 0; tries < seconds * 20 && !status_; ++tries) {
+      int status = 0;
+      if (at_terminal_) {
+        const std::string said = test::read_file(folder_ + "/run.status");
+        if (!said.empty()) {
+          const int code = std::atoi(said.c_str());
+          status_ = code > 128 ? code - 128 : code << 8;
+        }
+      } else if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+      }
+      if (!status_) usleep(50'000);
+    }
+    return status_;
+  }
+
+ private:
+  std::string folder_;
+  bool at_terminal_;
+  pid_t pid_ = -1;
+  int terminal_ = -1;  // The terminal's other end, held open while the run lives.
+  std::optional<int> status_;
+};
+
+// Programs the run starts that say so and then keep running: gs and gzip on a PATH of the test's
+// own, and commands on the command line. Each writes its process id into "NAME.pid" first
+// (through a rename, so that the file is whole when it appears), takes what it is given and then
+// sleeps, as a converter does over a large page or a command that waits for more data.
+class Children : public Fault {
+ protected:
+  void fill_folder() override {
+    std::filesystem::create_directory(path("bin"));
+    const std::string say_pid = "echo $$ > $0.tmp && mv $0.tmp $0.pid\n";
+    write("bin/gs", "#!/bin/sh\n" + say_pid + "cat > /dev/null\nexec sleep 60\n");
+    // gzip -d -c -- FILE writes the "compressed" file as it is; gzip -c takes the document.
+    write("bin/gzip", "#!/bin/sh\n" + say_pid +
+                          "if [ \"$1\" = -d ]; then cat -- \"$4\"; else cat > /dev/null; fi\n"
+                          "exec sleep 60\n");
+    for (const char* name : {"bin/gs", "bin/gzip"}) chmod(path(name).c_str(), 0755);
+    write("data", small_data);
+    write("data.gz", small_data);
+    std::string bad = small_data;
+    bad.insert(bad.find("0 1 5"), "1 2 x\n");
+    write("bad", bad);
+    write("bad.gz", bad);
+  }
+
+  // The process id the program `name` wrote, waiting up to ten seconds for it; -1 when none came.
+  int child_pid(const std::string& name) const {
+    const std::string file = path(name + ".pid");
+    for (int tries = 0; tries < 200 && !test::file_exists(file); ++tries) usleep(50'000);
+    const std::string text = read(name + ".pid");
+    return text.empty() ? -1 : std::atoi(text.c_str());
+  }
+
+  // Whether the child `pid` is gone within five seconds (a signal ends it a moment after the
+  // run); one still running is ended here, so that no test leaves it behind.
+  bool gone(int pid) const {
+    for (int tries = 0; tries < 100 && running_in(pid, folder); ++tries) usleep(50'000);
+    if (!running_in(pid, folder)) return true;
+    kill(pid, SIGKILL);
+    return false;
+  }
+};
+
+// How a run starts a child: the arguments after which it is running, and its name. The commands
+// name themselves by $0 as the programs on the test's PATH do.
+struct ChildKind {
+  const char* what;
+  std::vector<std::string> args;
+  const char* name;
+};
+
+// A shell command that says its process id as "NAME.pid", then does `work` and sleeps.
+std::string saying_command(const std::string& work, const std::string& name) {
+  return "sh -c 'echo $$ > $0.tmp && mv $0.tmp $0.pid; " + work + "; exec sleep 60' " + name;
+}
+
+struct SignalCase {
+  ChildKind kind;
+  int signal;
+  bool at_terminal = false;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.kind.what << ", " << strsignal(c.signal) << (c.at_terminal ? ", at a terminal" : "");
+}
+
+std::vector<SignalCase> signal_cases() {
+  const ChildKind kinds[] = {
+      {"Ghostscript making a PNG", {"-i", "data", "-o", "map.png"}, "bin/gs"},
+      {"Ghostscript measuring an EPS", {"-i", "data", "-o", "map.eps"}, "bin/gs"},
+      {"gzip compressing the document", {"-i", "data", "-o", "map.ps.gz"}, "bin/gzip"},
+      {"the viewer of -o |command",
+       {"-i", "data", "-o", "|" + saying_command("cat > /dev/null", "viewer")},
+       "viewer"},
+      {"gzip reading the data", {"-i", "data.gz", "-o", "map.ps"}, "bin/gzip"},
+      {"a command giving the data",
+       {"-i", "<" + saying_command("cat data", "source"), "-o", "map.ps"},
+       "source"},
+  };
+  std::vector<SignalCase> cases;
+  for (const ChildKind& kind : kinds)
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) cases.push_back({kind, number});
+  // At a terminal the children share the run's process group (a command may ask for a password
+  // there), so the terminal's own signals reach them all; a `kill` of the run's process alone
+  // must end the programs it started too. (Of a command, the shell that runs it is ended; what
+  // that shell started ends as its pipe closes.)
+  for (const ChildKind& kind : kinds)
+    if (kind.name == std::string_view("bin/gs") || kind.name == std::string_view("bin/gzip"))
+      cases.push_back({kind, SIGTERM, true});
+  // A broken pipe ends the run until the document is opened: while the autoscale pass reads.
+  cases.push_back({{"gzip reading the data for autoscaling",
+                    {"-i", "data.gz", "-o", "map.ps", "-a", "xyz"},
+                    "bin/gzip"},
+                   SIGPIPE});
+  cases.push_back({{"a command giving the data for autoscaling",
+                    {"--modern", "-i", "<" + saying_command("cat data", "source"), "-o", "map.ps"},
+                    "source"},
+                   SIGPIPE});
+  return cases;
+}
+
+class ChildrenOnSignal : public Children, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(ChildrenOnSignal, EndWithTheRun) {
+  const SignalCase& c = GetParam();
+  BackgroundRun run(folder, path("bin"), c.kind.args, c.at_terminal);
+  ASSERT_TRUE(run.started());
+  const int child = child_pid(c.kind.name);
+  ASSERT_GT(child, 0) << "the child never started: " << read("err");
+  run.signal(c.signal);
+  const std::optional<int> status = run.end(10);
+  EXPECT_TRUE(gone(child)) << "the child outlived the run";
+  ASSERT_TRUE(status) << "the signal did not end the run";
+  // The signal still ends the program as it would have.
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChildrenOnSignal, testing::ValuesIn(signal_cases()));
+
+void PrintTo(const ChildKind& c, std::ostream* out) { *out << c.what; }
+
+class ChildrenOnFailure : public Children, public testing::WithParamInterface<ChildKind> {};
+
+// A bad data line ends the run while the child still works: a converter would go on with a page
+// no one wants, a command would go on giving data no one reads. The run must not wait for them.
+TEST_P(ChildrenOnFailure, EndWithTheRun) {
+  const ChildKind& c = GetParam();
+  BackgroundRun run(folder, path("bin"), c.args);
+  ASSERT_TRUE(run.started());
+  const std::optional<int> status = run.end(15);
+  // A child ended at once may not have said its process id; one that says it later is running.
+  usleep(200'000);
+  const std::string pid = read(std::string(c.name) + ".pid");
+  if (!pid.empty()) {
+    EXPECT_TRUE(gone(std::atoi(pid.c_str()))) << "the child outlived the run";
+  }
+  ASSERT_TRUE(status) << "the run waited for its child";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  EXPECT_NE(read("err").find("Wrong line on line "), std::string::npos) << read("err");
+  EXPECT_FALSE(test::file_exists(path(c.args[3])));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChildrenOnFailure,
+    testing::Values(
+        ChildKind{"Ghostscript making a PNG", {"-i", "bad", "-o", "map.png"}, "bin/gs"},
+        ChildKind{"gzip compressing the document", {"-i", "bad", "-o", "map.ps.gz"}, "bin/gzip"},
+        ChildKind{"gzip reading the data", {"-i", "bad.gz", "-o", "map.ps", "-N", "n"}, "bin/gzip"},
+        ChildKind{"a command giving the data",
+                  {"-i", "<" + saying_command("cat bad", "source"), "-o", "map.ps", "-N", "n"},
+                  "source"}));
+
+// A viewer the user started with -o "|command" is the user's own program, as at the end of a
+// shell pipeline: a failing run ends its input and waits for it, and it is not ended.
+TEST_F(Children, ViewerOutlivesAFailingRun) {
+  BackgroundRun run(folder, path("bin"),
+                    {"-i", "bad", "-o", "|cat > seen; sleep 1; echo finished > viewer.end"});
+  ASSERT_TRUE(run.started());
+  const std::optional<int> status = run.end(15);
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  // The run waited for the viewer to finish what it does after its input ends.
+  EXPECT_EQ(read("viewer.end"), "finished\n");
+  EXPECT_NE(read("seen").find("%!PS-Adobe"), std::string::npos);
 }
 
 }  // namespace

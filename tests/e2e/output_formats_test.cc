@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_util.h"
@@ -383,9 +384,10 @@ TEST_F(OutputFormatsWithoutGhostscript, NamesTheConverterAndLeavesNoFile) {
       {"bin-none", "map.pdf", "Cannot convert to PDF: Ghostscript (gs) is not installed\n"},
       {"bin-none", "map.png", "Cannot convert to PNG: Ghostscript (gs) is not installed\n"},
       {"bin-none", "map.eps", "Cannot convert to EPS: Ghostscript (gs) is not installed\n"},
-      {"bin-failing", "map.pdf", "Cannot convert to PDF: Ghostscript (gs) failed\n"},
-      {"bin-failing", "map.png", "Cannot convert to PNG: Ghostscript (gs) failed\n"},
-      {"bin-failing", "map.eps", "Cannot convert to EPS: Ghostscript (gs) failed\n"},
+      // Ghostscript's own first line stands in the report, not apart from it.
+      {"bin-failing", "map.pdf", "\nCannot convert to PDF: Ghostscript (gs) failed: gs: made to fail\n"},
+      {"bin-failing", "map.png", "\nCannot convert to PNG: Ghostscript (gs) failed: gs: made to fail\n"},
+      {"bin-failing", "map.eps", "\nCannot convert to EPS: Ghostscript (gs) failed: gs: made to fail\n"},
       {"bin-quitting", "map.pdf", "Cannot convert to PDF: Ghostscript (gs) failed\n"},
       {"bin-quitting", "map.eps", "Cannot convert to EPS: Ghostscript (gs) failed\n"},
   };
@@ -396,9 +398,8 @@ TEST_F(OutputFormatsWithoutGhostscript, NamesTheConverterAndLeavesNoFile) {
       const test::RunResult result = run_with(c.bin, {"-i", "surface.dat", "-o", c.output});
       EXPECT_EQ(result.exit_code, 1);
       EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
-      if (std::string(c.bin) == "bin-failing") {
-        EXPECT_NE(result.err.find("gs: made to fail\n"), std::string::npos) << result.err;
-      }
+      EXPECT_EQ(test::count_of(result.err, "gs: made to fail"), std::string(c.bin) == "bin-failing" ? 1 : 0)
+          << result.err;
       std::vector<std::string> expected = {"bin-failing", "bin-none", "bin-quitting",
                                            "surface.dat"};
       if (earlier) {
@@ -407,6 +408,58 @@ TEST_F(OutputFormatsWithoutGhostscript, NamesTheConverterAndLeavesNoFile) {
       }
       EXPECT_EQ(names(), expected);
       std::filesystem::remove(path(c.output));
+    }
+  }
+}
+
+// A disk that fills while Ghostscript writes: one line that names the output and the system's
+// reason instead of a page of Ghostscript's stack, exit status 1, the earlier file as it was and
+// nothing left beside it. An EPS fills the disk already with the document kept for measuring:
+// the writer's own report then, and Ghostscript is not asked to measure a cut document.
+TEST_F(OutputFormats, FullDiskUnderTheConverterGivesOneLine) {
+  std::filesystem::create_directory(path("small"));
+  // "small" holds the output: a file system of 8 KiB of its own where the test may mount one
+  // (the earlier file takes one page of it, the conversion the other), and under a limit of a
+  // few kilobytes per file (ulimit -f counts blocks of 512 or 1024 bytes) anywhere.
+  write("in-small-fs.sh",
+        "mount -t tmpfs -o size=8k tmpfs small || exit 99\nexec sh ./in-small.sh \"$1\"\n");
+  write("in-small.sh", "cd small\nprintf 'an earlier document\\n' > \"$1\"\n" +
+                           test::shell_quote(test::quorix_binary()) +
+                           " -i ../surface.dat -o \"$1\" 2>../err\necho $? > ../status\n"
+                           "cat \"$1\" > ../kept\nls -A > ../left\nrm -f \"$1\"\n");
+  const bool can_mount = test::shell("cd " + test::shell_quote(folder) +
+                                     " && unshare -rm sh -c 'mount -t tmpfs tmpfs small'")
+                             .ok;
+  struct Way {
+    const char* what;
+    std::string command;  // followed by the output's name
+    const char* reason;
+  };
+  std::vector<Way> ways = {{"a file-size limit", "ulimit -f 4 && sh ./in-small.sh", "File too large"}};
+  if (can_mount)
+    ways.push_back({"a full file system", "unshare -rm sh ./in-small-fs.sh", "No space left on device"});
+  else
+    std::printf("(no file system can be mounted here: the full disk is a file-size limit only)\n");
+
+  for (const Way& way : ways) {
+    for (const auto& [output, form] : {std::pair<std::string, std::string>{"map.pdf", "PDF"},
+                                       {"map.png", "PNG"},
+                                       {"map.eps", "EPS"}}) {
+      SCOPED_TRACE(std::string(way.what) + ", " + output);
+      test::shell("cd " + test::shell_quote(folder) + " && " + way.command + " " + output);
+      EXPECT_EQ(read("status"), "1\n");
+      EXPECT_EQ(read("kept"), "an earlier document\n");
+      EXPECT_EQ(read("left"), output + "\n");
+      // The whole report between the account of the data and the time taken.
+      const std::string err = read("err");
+      const std::size_t data = err.find("\nData file has ");
+      const std::size_t report = err.find('\n', data + 1) + 1;
+      const std::size_t end = err.find("Elapsed time: ");
+      ASSERT_TRUE(data != std::string::npos && end != std::string::npos && report <= end) << err;
+      EXPECT_EQ(err.substr(report, end - report),
+                form == "EPS" ? std::string("Problem writing to output file.\n")
+                              : "Cannot convert to " + form + ": Ghostscript (gs) could not write " +
+                                    output + ": " + way.reason + "\n");
     }
   }
 }

@@ -1,15 +1,18 @@
-// Tests of the conversion's pure parts: the form an output name asks for, the ink box in
-// Ghostscript's report, and the header and placement of an EPS.
+// Tests of the conversion's pure parts: the form an output name asks for, Ghostscript's
+// arguments, the ink box in its report, the one line that tells why it failed, and the header and
+// placement of an EPS.
 #include "render/converter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorix {
@@ -55,6 +58,31 @@ TEST_P(OutputFormOf, FollowsTheNamesEndingInAnyCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputFormOf, testing::ValuesIn(form_cases));
+
+// Ghostscript reads a document named "-" one byte per read call (2.2 million calls for 2.2 MB,
+// minutes for a large map); "-_" is the same standard input read buffered. Every route that
+// feeds it the document must use that name, and never the slow one.
+TEST(GhostscriptArguments, ReadTheDocumentBuffered) {
+  PaperFormat upright;
+  upright.width = 59500;
+  upright.height = 84200;
+  upright.landscape = false;
+  PaperFormat turned = upright;
+  turned.landscape = true;
+  const std::pair<const char*, std::vector<std::string>> routes[] = {
+      {"PDF", conversion_arguments(OutputForm::pdf, {upright, 300})},
+      {"PDF, turned", conversion_arguments(OutputForm::pdf, {turned, 300})},
+      {"PNG", conversion_arguments(OutputForm::png, {upright, 300})},
+      {"PNG, turned", conversion_arguments(OutputForm::png, {turned, 300})},
+      {"EPS measure", ink_measure_arguments(false)},
+      {"EPS measure, turned", ink_measure_arguments(true)},
+  };
+  for (const auto& [what, args] : routes) {
+    ASSERT_FALSE(args.empty()) << what;
+    EXPECT_EQ(args.back(), "-_") << what;
+    EXPECT_EQ(std::count(args.begin(), args.end(), "-"), 0) << what;
+  }
+}
 
 // The measuring canvas puts the paper's origin at 20000 bp: the report is in those coordinates.
 struct ReportCase {
@@ -104,6 +132,68 @@ TEST_P(InkBoxFromReport, ReadsTheHighResolutionBoxInPaperCoordinates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InkBoxFromReport, testing::ValuesIn(report_cases));
+
+// What Ghostscript 10 writes when the disk fills under a page (its stack abridged).
+constexpr std::string_view full_disk_transcript =
+    "Error: /ioerror in --showpage--\n"
+    "Operand stack:\n"
+    "   5   5   1   true\n"
+    "Execution stack:\n"
+    "   %interp_exit   .runexec2   --nostringval--   showpage   --nostringval--   2\n"
+    "Dictionary stack:\n"
+    "   --dict:771/1123(ro)(G)--   --dict:0/20(G)--   --dict:76/200(L)--\n"
+    "Current allocation mode is local\n"
+    "Last OS error: No space left on device\n"
+    "GPL Ghostscript 10.00.0: Unrecoverable error, exit code 1\n";
+
+struct FailureCase {
+  const char* what;
+  OutputForm form;
+  std::string errors;
+  std::string_view report;
+};
+
+const FailureCase failure_cases[] = {
+    {"a full disk", OutputForm::png, std::string(full_disk_transcript),
+     "Cannot convert to PNG: Ghostscript (gs) could not write out put.png: No space left on "
+     "device\n"},
+    {"a file-size limit, more said after the stack", OutputForm::pdf,
+     "Error: /ioerror in --showpage--\nOperand stack:\n   5\nLast OS error: File too large\n"
+     "GPL Ghostscript 10.00.0: ERROR: ioerror (-12) on closing pdfwrite device.\n",
+     "Cannot convert to PDF: Ghostscript (gs) could not write out put.png: File too large\n"},
+    {"line ends of CR LF and trailing blanks", OutputForm::png,
+     "Error: /ioerror in --showpage--  \r\nLast OS error: No space left on device \r\n",
+     "Cannot convert to PNG: Ghostscript (gs) could not write out put.png: No space left on "
+     "device\n"},
+    // Without an /ioerror the system's last word may be about anything (a font file looked for).
+    {"another error, after warnings", OutputForm::eps,
+     "   **** Warning: something odd\nError: /undefined in bogus\nOperand stack:\n"
+     "Last OS error: No such file or directory\n",
+     "Cannot convert to EPS: Ghostscript (gs) failed: Error: /undefined in bogus\n"},
+    {"an /ioerror without the system's word", OutputForm::pdf,
+     "Error: /ioerror in --showpage--\nOperand stack:\n",
+     "Cannot convert to PDF: Ghostscript (gs) failed: Error: /ioerror in --showpage--\n"},
+    {"the system's word before the error", OutputForm::pdf,
+     "Last OS error: No such file or directory\nError: /ioerror in --showpage--\n",
+     "Cannot convert to PDF: Ghostscript (gs) could not write out put.png: No such file or "
+     "directory\n"},
+    {"no line that starts Error:", OutputForm::pdf, "\n  \ngs: made to fail\nsecond line\n",
+     "Cannot convert to PDF: Ghostscript (gs) failed: gs: made to fail\n"},
+    {"nothing said", OutputForm::png, "", "Cannot convert to PNG: Ghostscript (gs) failed\n"},
+    {"only blank lines", OutputForm::png, " \n\t\n\r\n",
+     "Cannot convert to PNG: Ghostscript (gs) failed\n"},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
+class GhostscriptFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(GhostscriptFailure, IsOneLineWithTheReason) {
+  const FailureCase& c = GetParam();
+  EXPECT_EQ(ghostscript_failure(c.form, "out put.png", c.errors), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GhostscriptFailure, testing::ValuesIn(failure_cases));
 
 constexpr std::string_view document_header =
     "%!PS-Adobe-2.0\n"
