@@ -504,6 +504,9 @@ TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
   write("setup.qrx",
         "quorix_version: 1\ninput_data_file: data\noutput_ps_file: out.ps\ngray_box: SMOOTH\n"
         "gray_box_size: 0 0.3\nEND\n");
+  write("tiny_font.qrx",
+        "quorix_version: 1\ninput_data_file: data\noutput_ps_file: out.ps\nrel_font_size: 1e-300\n"
+        "END\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;  // after -i data -o out.ps, unless a setup file comes first
@@ -516,6 +519,10 @@ TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
       {"smooth box of no width", {"setup.qrx"}, "Bad size of the smooth gray box.\n"},
       // Far off the page the document's reals would exceed what PostScript reads.
       {"font", {"-f", "1e300"}, "Bad font size.\n"},
+      // Letters a thousand times smaller than the page's smallest real draw as nothing, and
+      // Ghostscript refuses to show them on its finer devices.
+      {"font far too small", {"-f", "1e-46"}, "Bad font size.\n"},
+      {"font far too small in a setup file", {"tiny_font.qrx"}, "Bad font size.\n"},
       {"graph shift", {"-s", "1e300", "0"}, "Bad size or shift of the graph.\n"},
       {"graph of no width", {"-g", "0", "0.8"}, "Bad size or shift of the graph.\n"},
       {"note position", {"-N", "y", "1e300", "0"}, "Bad position of the notes.\n"},
@@ -528,7 +535,7 @@ TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
-    if (args[0] != "setup.qrx") args.insert(args.begin(), {"-i", "data", "-o", "out.ps"});
+    if (!args[0].ends_with(".qrx")) args.insert(args.begin(), {"-i", "data", "-o", "out.ps"});
     const auto result = run_quorix(folder, args);
     EXPECT_EQ(result.exit_code, 1) << c.name;
     EXPECT_TRUE(result.err.ends_with(c.message)) << c.name << ": " << result.err;
