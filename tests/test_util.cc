@@ -147,10 +147,14 @@ std::string quorix_binary() { return QUORIX_BINARY; }
 
 std::string source_dir() { return QUORIX_SOURCE_DIR; }
 
-RunResult run_quorix(const std::string& folder, const std::vector<std::string>& args,
-                     const std::string& input, const std::vector<std::string>& environment) {
+namespace {
+
+// The shell command of a run of the program in `folder`; `setup` goes before it (a limit).
+RunResult run_in_shell(const std::string& folder, const std::vector<std::string>& args,
+                       const std::string& input, const std::vector<std::string>& environment,
+                       const std::string& setup) {
   write_file(folder + "/.stdin", input);
-  std::string command = "cd " + shell_quote(folder) + " && ";
+  std::string command = "cd " + shell_quote(folder) + " && " + setup;
   for (const std::string& setting : environment) {
     const std::size_t equals = setting.find('=');
     command += setting.substr(0, equals) + "=" + shell_quote(setting.substr(equals + 1)) + " ";
@@ -164,6 +168,19 @@ RunResult run_quorix(const std::string& folder, const std::vector<std::string>& 
   result.out = read_file(folder + "/.stdout");
   result.err = read_file(folder + "/.stderr");
   return result;
+}
+
+}  // namespace
+
+RunResult run_quorix(const std::string& folder, const std::vector<std::string>& args,
+                     const std::string& input, const std::vector<std::string>& environment) {
+  return run_in_shell(folder, args, input, environment, "");
+}
+
+RunResult run_quorix_in_address_space(long kilobytes, const std::string& folder,
+                                      const std::vector<std::string>& args,
+                                      const std::string& input) {
+  return run_in_shell(folder, args, input, {}, "ulimit -v " + std::to_string(kilobytes) + " && ");
 }
 
 }  // namespace quorix::test

@@ -127,6 +127,12 @@ RunResult run_quorix(const std::string& folder, const std::vector<std::string>& 
                      const std::string& input = "",
                      const std::vector<std::string>& environment = {});
 
+/// Runs the built program as `run_quorix` does, with its address space limited to `kilobytes`
+/// (as `ulimit -v` limits it).
+RunResult run_quorix_in_address_space(long kilobytes, const std::string& folder,
+                                      const std::vector<std::string>& args,
+                                      const std::string& input = "");
+
 /// What a shell command left: its standard output and error together, and whether it exited
 /// with status 0.
 struct CommandResult {

@@ -1,6 +1,7 @@
 // The run: wires configuration, plan, input and rendering; the program's entry.
 #include "app/run.h"
 
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "render/converter.h"
+#include "render/image_map.h"
 #include "render/map.h"
 #include "render/page_end.h"
 #include "render/page_header.h"
@@ -124,6 +126,8 @@ bool Run::execute() {
                                ? *plan.first_lines
                                : choose_first_lines(reader_.peek_text(first_lines_look_ahead),
                                                     config.data.columns.columns_to_read);
+  // The picture's memory is asked for before the document is begun.
+  if (plan.image_dpi) require_image_memory(*layout_, *plan.image_dpi);
   open_document();
   write_prolog(out_, config.map, config.page.font_scale, config.run.command_line, *layout_);
   std::string note_lines[2];
@@ -251,22 +255,31 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   ConsoleReporter reporter;
-  std::optional<Failure> failure;
+  std::optional<int> failed;  // the exit code of a run that failed
   bool written = false;
-  {
+  // Whatever ends the run early ends it here, with a report: the run is left through its
+  // clean-up, which ends the document and removes a file begun beside its target. The reports
+  // of the last resort are texts of their own, since there may be no memory for one.
+  try {
     Run run(ArgumentList(argv, argv + argc), reporter);
     try {
       written = run.execute();
     } catch (const Failure& f) {
       // The report comes first, then the run's clean-up flushes the partial document.
       (f.stream == ConsoleStream::out ? std::cout : std::cerr) << f.message;
-      failure = f;
+      failed = f.exit_code;
     }
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Not enough memory, sorry.\n";
+    failed = 1;
+  } catch (const std::exception& e) {
+    std::cerr << "Unexpected failure: " << e.what() << '\n';
+    failed = 1;
   }
   platform::keys::close();
   std::cout.flush();
   std::cerr.flush();
-  if (failure) return failure->exit_code;
+  if (failed) return *failed;
   std::cerr << elapsed_time_text(platform::clock_ticks() - start) << "Program  quorix - end.\n";
   std::cerr.flush();
   return written ? 0 : 1;

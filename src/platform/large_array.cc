@@ -43,6 +43,14 @@ void* allocate_large(std::size_t bytes) {
   return block;
 }
 
+bool can_reserve(std::size_t bytes) noexcept {
+  if (bytes == 0) return true;
+  void* const mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return false;
+  munmap(mapped, bytes);
+  return true;
+}
+
 void free_large(void* block, std::size_t bytes) noexcept {
   if (block == nullptr) return;
   if (bytes == 0) bytes = 1;

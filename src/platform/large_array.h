@@ -12,6 +12,11 @@ namespace quorix::platform {
 /// no memory.
 void* allocate_large(std::size_t bytes);
 
+/// Whether `bytes` bytes of address space can be had now: a block is mapped and given back at
+/// once, untouched, so it costs no memory. A limit of the address space (`ulimit -v`) or of what
+/// the system promises makes it false.
+bool can_reserve(std::size_t bytes) noexcept;
+
 /// Gives back a block of `allocate_large` of the same size; nothing happens for a null one.
 void free_large(void* block, std::size_t bytes) noexcept;
 

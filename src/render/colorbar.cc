@@ -101,6 +101,9 @@ std::vector<double> linear_values(double lo, double hi, int& step_exponent) {
       const double first = std::ceil(lo / step - slack);
       const double last = std::floor(hi / step + slack);
       if (!(last - first + 1 >= 4)) continue;
+      // Multiples beyond 2^53 are not whole numbers a double counts through one by one: ends
+      // that close together, far from 0, get no ticks between them.
+      if (std::fabs(first) > 0x1p53 || std::fabs(last) > 0x1p53) break;
       std::vector<double> values;
       for (double n = first; n <= last; ++n) {
         // Whole multiples of the step read as decimal text, so 0.3 is 0.3 and not 3 * 0.1.
@@ -120,6 +123,12 @@ template <typename Place>
 ColorbarTicks linear_ticks(double lo, double hi, Place place) {
   int e = 0;
   const std::vector<double> values = linear_values(lo, hi, e);
+  if (values.empty()) {
+    // No step between the ends: the ends alone, labelled as single values.
+    ColorbarTicks ends;
+    for (const double v : {lo, hi}) ends.ticks.push_back({v, place(v), value_label(v)});
+    return ends;
+  }
   const std::vector<std::string> labels =
       labels_of(values.size(), [&](std::size_t i, bool exponent) {
         return step_label(values[i], e, exponent);

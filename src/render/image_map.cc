@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <new>
 
 #include "render/image_data.h"
 #include "render/rods.h"
+#include "util/failure.h"
 
 namespace quorix {
 
@@ -157,6 +160,51 @@ ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright) {
   f.width = static_cast<int>(std::ceil((right - f.origin_x) / f.pixel));
   f.height = static_cast<int>(std::ceil((top - f.origin_y) / f.pixel));
   return f;
+}
+
+std::size_t image_memory(const Layout& layout, int dpi) {
+  // Besides the samples and the mask: two pieces of a megabyte of data with room for their
+  // compressed form, the compressors and the rows being packed.
+  constexpr std::size_t working = std::size_t{8} << 20;
+  std::size_t most = 0;
+  for (const bool upright : {false, true}) {
+    const ImageFrame f = image_frame(layout, dpi, upright);
+    const auto w = static_cast<std::size_t>(f.width), h = static_cast<std::size_t>(f.height);
+    most = std::max(most, w * h * sizeof(std::uint16_t) + (w + 7) / 8 * h);
+  }
+  return most + working;
+}
+
+namespace {
+
+// An amount of memory as a reader takes it in: megabytes, or gigabytes to one decimal.
+std::string memory_text(std::size_t bytes) {
+  const double megabytes = static_cast<double>(bytes) / 1e6;
+  if (megabytes < 1000) return std::to_string(static_cast<long long>(std::ceil(megabytes))) + " MB";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f GB", std::ceil(megabytes / 100) / 10);
+  return text;
+}
+
+}  // namespace
+
+void require_image_memory(const Layout& layout, int dpi) {
+  const std::size_t need = image_memory(layout, dpi);
+  if (platform::can_reserve(need)) return;
+  // A resolution to suggest: the highest of the usual ones whose picture fits with room to
+  // spare, since the rest of the run takes memory too.
+  constexpr int usual[] = {2000, 1600, 1200, 1000, 800, 600, 500, 400, 300, 200, 150, 100, 75, 50, 25, 10};
+  std::string advice = "; --vector draws the map without a picture";
+  for (const int lower : usual) {
+    if (lower >= dpi) continue;
+    const std::size_t lower_need = image_memory(layout, lower);
+    if (platform::can_reserve(lower_need + lower_need / 4 + (std::size_t{32} << 20))) {
+      advice = "; --image=" + std::to_string(lower) + " fits";
+      break;
+    }
+  }
+  fail("The image of " + std::to_string(dpi) + " dpi needs " + memory_text(need) +
+       ", more than can be had" + advice + "\n");
 }
 
 ImageMap::ImageMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,

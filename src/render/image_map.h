@@ -78,6 +78,14 @@ struct ImageFrame {
 /// as the document turns it, or `turned_upright`.
 ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright);
 
+/// The memory the picture of the graph at `dpi` takes while it is drawn and written: its samples,
+/// the mask of missing cells and the compressor's buffers, on either kind of device.
+std::size_t image_memory(const Layout& layout, int dpi);
+
+/// Fails with a report when the memory of the picture at `dpi` cannot be had, naming a lower
+/// resolution whose picture, with room to spare for the rest of the run, can.
+void require_image_memory(const Layout& layout, int dpi);
+
 /// Whether the destination's device shows a turned page upright: the conversions into PDF and
 /// PNG do.
 inline bool turns_page_upright(const DocumentWriter& out) {

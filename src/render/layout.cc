@@ -45,7 +45,8 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
   const auto pair_within_reach = [&](RealPair p) { return within_reach(p.x) && within_reach(p.y); };
   if (!pair_within_reach(size) || size.x == 0 || size.y == 0 || !pair_within_reach(shift))
     reject("Bad size or shift of the graph.\n");
-  if (!within_reach(page.font_scale)) reject("Bad font size.\n");
+  if (!within_reach(page.font_scale) || !(page.font_scale >= min_font_scale))
+    reject("Bad font size.\n");
   if (chosen.notes && !pair_within_reach(config.texts.notes_at))
     reject("Bad position of the notes.\n");
   const int levels = legend.levels;
@@ -130,7 +131,10 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
 
 int Layout::font_size(double n) const {
   const double smaller = std::min(graph_size.x, graph_size.y);
-  return trunc_to_int(smaller * n / paper.font_divisor + 0.5);
+  // A graph far below the paper's size still gets letters of a page unit: a font of size 0 is
+  // one PostScript cannot show.
+  const int size = trunc_to_int(smaller * n / paper.font_divisor + 0.5);
+  return size != 0 ? size : 1;
 }
 
 }  // namespace quorix

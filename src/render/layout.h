@@ -80,6 +80,11 @@ constexpr double ln10_cut = 2.302585092994;
 /// accepts (a graph a million times the paper's size is far beyond any use).
 constexpr double max_relative_value = 1e6;
 
+/// The smallest font scale a run accepts. Letters scaled further down are far below any device's
+/// pixel and near the least real PostScript holds (about 1e-38), where Ghostscript, depending on
+/// the resolution, refuses to show them.
+constexpr double min_font_scale = 1e-30;
+
 /// The most boxes a discrete gray-scale legend may have; 1000 boxes already run a hundred graph
 /// heights down the page.
 constexpr int max_legend_levels = 1000;

@@ -494,6 +494,61 @@ TEST_F(Fault, FiftyThousandScansOfOnePoint) {
   EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
 }
 
+// --- Memory that runs out ---
+
+TEST_F(Fault, MemoryRunningOutAnywhereEndsWithAReport) {
+  if (built_with_address_sanitizer())
+    GTEST_SKIP() << "an address space limit stops the sanitizers' runtime";
+  // A ladder of address space limits, from too little to start the program up to enough for the
+  // whole run, makes the memory run out in each part of the run in turn: the plan and its copy of
+  // the data, the prolog, the page's texts, the map and its picture, the colour bar, the
+  // converter. Every run ends as the program ends it, with exit code 0 or 1 (127: the system
+  // could not even load it), a failed one with a report and without the file it began.
+  const std::string data = grid(30, 30);
+  write("data", data);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;  // standard input
+    long most;          // the largest limit tried, in kilobytes
+    long step = 500;    // between two limits tried; wider where each run starts Ghostscript
+  };
+  const Case cases[] = {
+      {"picture, palette, colour bar with a title",
+       {"-i", "data", "-o", "out.ps", "--image=150", "--palette", "viridis", "--colorbar",
+        "--colorbar-label", "z {/Symbol m}m"},
+       "",
+       40'000},
+      {"figure from standard input, copied for two passes",
+       {"--modern", "-i", "-", "-o", "out.ps"},
+       data,
+       40'000},
+      {"rods with a smooth legend", {"-i", "data", "-o", "out.ps", "-R", "0.5", "-K", "-8", "1.03", "0.8"}, "", 30'000},
+      {"PDF through Ghostscript", {"-i", "data", "-o", "out.pdf"}, "", 64'000, 2'000},
+  };
+  for (const Case& c : cases) {
+    int ended_well = 0;
+    for (long limit = 4'000; limit <= c.most; limit += c.step) {
+      const test::RunResult result = test::run_quorix_in_address_space(limit, folder, c.args, c.input);
+      if (result.exit_code == 127) continue;  // the program could not be loaded
+      EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1)
+          << c.name << ", " << limit << " kB: exit code " << result.exit_code << "\n" << result.err;
+      if (result.exit_code == 1) {
+        EXPECT_EQ(result.err.find("terminate"), std::string::npos) << result.err;
+      }
+      for (const std::string& name : names()) {
+        EXPECT_EQ(name.find("quorix-partial"), std::string::npos) << c.name << ", " << limit << " kB";
+        if (name.starts_with("out.")) {
+          EXPECT_EQ(result.exit_code, 0) << c.name << ", " << limit << " kB: " << name;
+          std::remove(path(name).c_str());
+        }
+      }
+      if (result.exit_code == 0) ++ended_well;
+    }
+    EXPECT_GT(ended_well, 0) << c.name << ": the largest limit must hold the whole run";
+  }
+}
+
 // --- Settings that cannot be drawn ---
 
 TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
@@ -501,6 +556,9 @@ TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
   write("setup.qrx",
         "quorix_version: 1\ninput_data_file: data\noutput_ps_file: out.ps\ngray_box: SMOOTH\n"
         "gray_box_size: 0 0.3\nEND\n");
+  write("tiny_font.qrx",
+        "quorix_version: 1\ninput_data_file: data\noutput_ps_file: out.ps\nrel_font_size: 1e-300\n"
+        "END\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;  // after -i data -o out.ps, unless a setup file comes first
@@ -513,6 +571,10 @@ TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
       {"smooth box of no width", {"setup.qrx"}, "Bad size of the smooth gray box.\n"},
       // Far off the page the document's reals would exceed what PostScript reads.
       {"font", {"-f", "1e300"}, "Bad font size.\n"},
+      // Letters a thousand times smaller than the page's smallest real draw as nothing, and
+      // Ghostscript refuses to show them on its finer devices.
+      {"font far too small", {"-f", "1e-46"}, "Bad font size.\n"},
+      {"font far too small in a setup file", {"tiny_font.qrx"}, "Bad font size.\n"},
       {"graph shift", {"-s", "1e300", "0"}, "Bad size or shift of the graph.\n"},
       {"graph of no width", {"-g", "0", "0.8"}, "Bad size or shift of the graph.\n"},
       {"note position", {"-N", "y", "1e300", "0"}, "Bad position of the notes.\n"},
@@ -525,7 +587,7 @@ TEST_F(Fault, SettingsThatCannotBeDrawnAreRefusedBeforeTheDocument) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
-    if (args[0] != "setup.qrx") args.insert(args.begin(), {"-i", "data", "-o", "out.ps"});
+    if (!args[0].ends_with(".qrx")) args.insert(args.begin(), {"-i", "data", "-o", "out.ps"});
     const auto result = run_quorix(folder, args);
     EXPECT_EQ(result.exit_code, 1) << c.name;
     EXPECT_TRUE(result.err.ends_with(c.message)) << c.name << ": " << result.err;

@@ -193,6 +193,48 @@ TEST_F(ImageForm, MemoryRunningOutStillGivesTheImageOfWhatWasDrawn) {
   expect_complete_picture_of("vector.ps", "image.ps");
 }
 
+TEST_F(ImageForm, PictureBeyondTheMemoryIsRefusedNamingAResolutionThatFits) {
+  if (built_with_address_sanitizer())
+    GTEST_SKIP() << "an address space limit stops the sanitizers' runtime";
+  // At 2400 dpi the picture of the graph on A4 takes over 700 MB (two bytes a pixel): 600 MB of
+  // address space cannot hold it. The run is refused before the document is begun, so the old
+  // document stays as it was and nothing is left beside it; the resolution the report names then
+  // draws under the same limit.
+  test::write_file(folder + "/in.dat", surface(20, 30));
+  test::write_file(folder + "/o.ps", "the old document\n");
+  const std::vector<std::string> run = {"-i", "in.dat", "-o", "o.ps"};
+  const auto limited = [&](const std::string& image) {
+    std::vector<std::string> args = run;
+    args.push_back(image);
+    return test::run_quorix_in_address_space(600'000, folder, args);
+  };
+  const test::RunResult refused = limited("--image=2400");
+  EXPECT_EQ(refused.exit_code, 1) << refused.err;
+  const std::string head = "The image of 2400 dpi needs ";
+  const std::size_t start = refused.err.rfind(head);
+  ASSERT_NE(start, std::string::npos) << refused.err;
+  const std::string report = refused.err.substr(start);
+  EXPECT_TRUE(report.ends_with(" fits\n")) << report;
+  // The need is told in megabytes, and the picture alone is 22590 by 15897 pixels.
+  const std::string tail = " MB, more than can be had; --image=";
+  const std::size_t middle = report.find(tail);
+  ASSERT_NE(middle, std::string::npos) << report;
+  const int megabytes = std::atoi(report.c_str() + head.size());
+  EXPECT_GE(megabytes, 718) << report;
+  EXPECT_LT(megabytes, 1000) << report;
+  const int fitting = std::atoi(report.c_str() + middle + tail.size());
+  EXPECT_GE(fitting, 300) << report;  // far less than 600 MB holds a picture of 300 dpi
+  EXPECT_LT(fitting, 2400) << report;
+  EXPECT_EQ(test::read_file(folder + "/o.ps"), "the old document\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"in.dat", "o.ps"}));
+
+  const test::RunResult drawn = limited("--image=" + std::to_string(fitting));
+  EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+  const std::string document = test::read_file(folder + "/o.ps");
+  EXPECT_NE(document.find("/ImageType 4"), std::string::npos);
+  EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
+}
+
 TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
   // A picture written alone on a page of its own size, a point a pixel, rendered at 72 dpi. The
   // colour operator shows every bit of a sample: red its low eight bits, green the high four;

@@ -9,6 +9,7 @@
 #include "test_util.h"
 #include "test_util/folder_test.h"
 #include "test_util/grid_data.h"
+#include "util/sanitizer.h"
 
 namespace quorix {
 namespace {
@@ -97,6 +98,44 @@ TEST_F(Render, UserTextsCannotBreakTheDocument) {
   draw({"-i", "data", "-o", "doc.ps", "-T", "Title\n) pop (x", "-L", "x label \\",
         "y {/Symbol a\\}"});
   EXPECT_FALSE(render("doc.ps").data.empty());
+}
+
+TEST_F(Render, SettingsAtTheEndsOfTheirRangesDrawAPage) {
+  // Each number that reaches the page at the far end of what the program accepts: the document
+  // renders without a PostScript error, on a coarse device and a fine one (Ghostscript's
+  // tolerance of tiny letters depends on the resolution).
+  test::write_file(folder + "/data", surface(8, 9));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"smallest font scale", {"-f", "1e-30"}},
+      {"smallest font scale, colour bar", {"-f", "1e-30", "--colorbar", "--colorbar-label", "z"}},
+      {"largest font scale", {"-f", "1e6"}},
+      // A graph below a page unit still labels itself, in letters of one page unit.
+      {"graph of a millionth of the paper", {"-g", "1e-6", "1e-6"}},
+      {"graph thinner than any real", {"-g", "0.8", "1e-300"}},
+      {"mirrored graph of a millionth", {"-g", "-1e-6", "-1e-6", "-N", "y", "0", "-0.15"}},
+      {"tiny graph, eight boxes", {"-g", "1e-6", "1e-6", "-K", "8", "1.03", "0.8"}},
+      {"tiny graph, colour bar", {"-g", "1e-6", "1e-6", "--colorbar"}},
+      {"largest graph and shift", {"-g", "1e6", "1e6", "-s", "1e6", "-1e6"}},
+      // Ends one step of a double apart: no tick of the bar's own steps lies between them.
+      {"colour bar over the narrowest z range", {"-z", "1", "1.0000000000000002", "--colorbar"}},
+      {"colour bar over a narrow z range far from 0", {"-z", "1e300", "1.0000000000001e300", "--colorbar"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-i", "data", "-o", "doc.ps"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    // A gigabyte of address space: a run that loops taking memory ends soon instead of taking
+    // the machine's.
+    const test::RunResult result = built_with_address_sanitizer()
+                                       ? test::run_quorix(folder, args)
+                                       : test::run_quorix_in_address_space(1'000'000, folder, args);
+    ASSERT_EQ(result.exit_code, 0) << c.name << "\n" << result.err;
+    SCOPED_TRACE(c.name);
+    for (const int dpi : {10, 300}) render("doc.ps", {.dpi = dpi, .gray = true});
+  }
 }
 
 TEST_F(Render, LatinEncodingIsTheInterpretersOwn) {
