@@ -546,7 +546,7 @@ void remove_on_termination(const std::string& path) {
 }
 
 void empty_on_termination(int fd) {
-  keys::install_signal_handlers();
+  keys::install_ending_handlers();
   emptied_fd = fd;
 }
 
