@@ -240,8 +240,10 @@ const StopCase stop_cases[] = {
     {"an exit status chosen for the broken pipe",
      "trap '' PIPE; printf 'a b\\n'; while printf 'x\\n' 2>/dev/null; do :; done; exit 1", false,
      nullptr},
+    // Ended by us: a child that writes nothing more is not waited for until it does.
+    {"ended while it writes nothing", "printf 'a b\\n'; exec sleep 100", false, nullptr},
     {"killed by another signal after the cut",
-     "trap '' PIPE; printf 'a b\\n'; while printf 'x\\n' 2>/dev/null; do :; done; kill -9 $$",
+     "trap '' PIPE TERM; printf 'a b\\n'; while printf 'x\\n' 2>/dev/null; do :; done; kill -9 $$",
      false, "it failed: killed by signal 9\n"},
     // It ended by itself before we stopped: its own verdict counts, unread output or not.
     {"ended well", "printf 'a b\\n'", true, nullptr},
