@@ -94,9 +94,14 @@ std::string empty_map_hint(const MapReading& reading, const DataSelection& data,
       return no_cell + "the data hold one scan of " + std::to_string(reading.longest_scan) +
              " points (" + why + ")" + scans_advice(reading, data.columns, true) + "\n";
     }
-    if (reading.longest_scan == 1)
+    if (reading.longest_scan == 1) {
+      // Where blank lines end the scans of one point, no value would join them.
+      const std::string advice = reading.scan_break == ScanBreak::blank_line
+                                     ? ""
+                                     : scans_advice(reading, data.columns, false);
       return no_cell + "each of the " + std::to_string(reading.scans) +
-             " scans holds a single point" + scans_advice(reading, data.columns, false) + "\n";
+             " scans holds a single point" + advice + "\n";
+    }
     return no_cell + "no two neighbouring scans hold two points or more\n";
   }
   if (reading.tally.inside_xy == 0) {

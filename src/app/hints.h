@@ -27,12 +27,12 @@ struct MapReading {
   std::uint64_t scans = 0;         ///< Scans read.
   std::uint64_t longest_scan = 0;  ///< Points of the longest scan read.
   std::uint64_t strips = 0;        ///< Pairs of scans handed to the map.
-  RangeTally tally;                ///< The points of the scans handed to the map.
+  RangeTally tally{};              ///< The points of the scans handed to the map.
   ScanBreak scan_break = ScanBreak::blank_line;  ///< Where scans ended: blank_line, x or y.
   bool missing_drawn = false;  ///< Cells with a missing z are drawn (in a missing colour).
   /// Points read, to tell which coordinate holds in runs: all of the one scan when there was
   /// one, else the first points.
-  std::span<const double> x, y;
+  std::span<const double> x{}, y{};
 };
 
 /// The reading of `scans` after the map, which handed it `strips` pairs of scans.

@@ -174,7 +174,10 @@ void Run::draw_map_from(ScanReader& scans) {
   progress_.emplace(platform::is_terminal(2), plan_->data.plain_file_size(),
                     platform::clock_ticks());
   ScanPairs pairs(scans, [this, &scans, have_console] {
-    return stop_requested(reader_, scans, have_console);
+    if (!stop_requested(reader_, scans, have_console)) return false;
+    // Stopped at the console with data still to come: the map is as short as it was asked to be.
+    stopped_at_console_ = scans.holds_point() || !reader_.at_file_end();
+    return true;
   });
   try {
     for (;;) {
@@ -222,8 +225,11 @@ void Run::close_map(const ScanReader& scans, bool complete) {
       " lines and " + std::to_string(scans.scans_read()) + " scans, max. nb of pts in one scan " +
       std::to_string(scans.max_scan_points()) + "\n");
   const std::string empty_map =
-      empty_map_hint(map_reading(scans, strips_, scan_break_, layout_->missing_color.has_value()),
-                     config.data, config.scales.autoscale);
+      stopped_at_console_
+          ? std::string()
+          : empty_map_hint(
+                map_reading(scans, strips_, scan_break_, layout_->missing_color.has_value()),
+                config.data, config.scales.autoscale);
   reporter_.hint(empty_map.empty() ? range_hint(scans.range_tally(), config.scales.autoscale)
                                    : empty_map);
   reader_.close();
