@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // An input that begins with "-" carries option words on its first line (thinning, averaging,
-// column formulas, logarithmic z, ranges, alignment, rods, compact form, autoscale ...); the rest
-// is the data file. Any other input is all data file.
+// column formulas, logarithmic z, ranges, alignment, rods, compact form, autoscale, where scans
+// end: --scans x, y or auto ...); the rest is the data file. Any other input is all data file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view input = fuzz::as_text(bytes, size);
   std::string_view options, data = input;

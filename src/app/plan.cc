@@ -6,6 +6,8 @@
 
 #include "config/modern.h"
 #include "input/autoscale.h"
+#include "input/scan_break.h"
+#include "platform/platform.h"
 #include "text/text_reader.h"
 
 namespace quorix {
@@ -24,6 +26,21 @@ std::optional<int> map_form_for(const MapStyle& map, std::uint64_t points, bool 
 
 }  // namespace
 
+ScanBreak resolve_scan_break(const Config& config, std::string_view head, bool whole,
+                             int first_line, Reporter& reporter) {
+  const DataSelection& data = config.data;
+  if (data.scan_break != ScanBreak::from_data) return data.scan_break;
+  const ScanChoice choice = choose_scan_break(head, whole, first_line, data.columns);
+  if (choice.scan_break != ScanBreak::blank_line) {
+    const bool by_x = choice.scan_break == ScanBreak::x;
+    reporter.account(std::string("Scans end where ") +
+                     scan_value_name(by_x ? 'x' : 'y', by_x ? data.columns.x : data.columns.y) +
+                     " changes (--scans " + (by_x ? "x" : "y") + "): no blank line in the first " +
+                     std::to_string(choice.points) + " points\n");
+  }
+  return choice.scan_break;
+}
+
 std::optional<FirstLines> configured_first_lines(const Config& config) {
   if (config.texts.notes == NotesChoice::when_text) return std::nullopt;
   return FirstLines{config.texts.notes == NotesChoice::shown, config.data.first_line};
@@ -35,6 +52,7 @@ RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
                .readable = data,
                .copy = nullptr,
                .first_lines = configured_first_lines(config),
+               .scan_break = std::nullopt,
                .ranges = config.scales.ranges,
                .image_dpi = config.map.image_dpi};
   if (config.run.modern && config.scales.autoscale.any() && !data.can_read_twice()) {
@@ -52,10 +70,20 @@ RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
     plan.first_lines = choose_first_lines(head.peek_text(first_lines_look_ahead),
                                           config.data.columns.columns_to_read);
   }
+  if (config.data.scan_break != ScanBreak::from_data) {
+    plan.scan_break = config.data.scan_break;
+  } else if (plan.first_lines && plan.readable.can_read_twice()) {
+    TextReader head;
+    head.open(plan.readable);
+    const std::string_view text = head.peek_text(scan_break_look_ahead);
+    plan.scan_break = resolve_scan_break(config, text, text.size() < scan_break_look_ahead,
+                                         plan.first_lines->first_line, reporter);
+  }
   if (config.scales.autoscale.any()) {
     const int first_line = plan.first_lines ? plan.first_lines->first_line : config.data.first_line;
     const DataRanges ranges =
-        run_autoscale(config.data, config.scales, first_line, plan.readable, random, reporter);
+        run_autoscale(config.data, config.scales, first_line, plan.readable, random, reporter,
+                      plan.scan_break.value_or(ScanBreak::blank_line));
     plan.ranges = {ranges.x, ranges.y, ranges.z};
     plan.image_dpi = map_form_for(config.map, ranges.points, false, reporter);
   } else if (config.map.image_when_large && !config.map.image_dpi) {

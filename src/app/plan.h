@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "config/config.h"
 #include "formula/function_table.h"
@@ -29,6 +30,9 @@ struct RunPlan {
   /// looked at only by the map's own reader (the notes follow the text, and the data are read
   /// once), which then chooses them the same way.
   std::optional<FirstLines> first_lines;
+  /// Where scans end (blank_line, x or y); absent, as `first_lines`, when --scans auto leaves it
+  /// to what the map's own reader sees of data read once.
+  std::optional<ScanBreak> scan_break;
   /// The ranges drawn: found from the data for the autoscaled axes, else as configured.
   AxisRanges ranges;
   /// Present: the map is drawn as an image of this resolution; absent: as vectors.
@@ -42,6 +46,12 @@ struct RunPlan {
 /// map when the configuration leaves that to the run (telling `reporter`). Fails with the report
 /// of whatever stands in the way.
 RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random, Reporter& reporter);
+
+/// Where scans end for `config` over data that begin with `head` (all of the data when `whole`),
+/// read from line `first_line` on: as configured, or for --scans auto as the head shows them,
+/// telling `reporter` when that is where a coordinate changes.
+ScanBreak resolve_scan_break(const Config& config, std::string_view head, bool whole,
+                             int first_line, Reporter& reporter);
 
 /// The first lines as the configuration gives them: the configured first line, notes shown or
 /// not; nothing when they follow the text of the data.

@@ -13,6 +13,7 @@
 #include "config/settle.h"
 #include "config/usage.h"
 #include "input/first_lines.h"
+#include "input/scan_break.h"
 #include "input/scan_pairs.h"
 #include "input/scan_reader.h"
 #include "platform/console.h"
@@ -34,9 +35,10 @@ namespace {
 // Longest part of a data line shown as a note.
 constexpr std::size_t note_limit = 254;
 
-// The stop check between strips: the end of the data, or a key and then Escape at the console.
-bool stop_requested(TextReader& reader, bool have_console) {
-  if (reader.at_file_end()) return true;
+// The stop check between strips: the end of the data (a point held over for the next scan is
+// data still to come), or a key and then Escape at the console.
+bool stop_requested(TextReader& reader, const ScanReader& scans, bool have_console) {
+  if (!scans.holds_point() && reader.at_file_end()) return true;
   if (!have_console || platform::keys::poll() < 0) return false;
   return platform::keys::wait() == platform::escape_key;
 }
@@ -119,7 +121,6 @@ bool Run::execute() {
   // Until the map's reader has looked, notes that follow the text may be shown.
   layout_ = derive_layout(config, {plan.ranges, !plan.first_lines || plan.first_lines->notes});
   colors_.emplace(config.map, *layout_, random_);
-  ScanReader scans(config.data, config.scales.log_z, plan.ranges, reader_, random_);
 
   reader_.open(plan.readable);
   const FirstLines first = plan.first_lines
@@ -128,6 +129,14 @@ bool Run::execute() {
                                                     config.data.columns.columns_to_read);
   // The picture's memory is asked for before the document is begun.
   if (plan.image_dpi) require_image_memory(*layout_, *plan.image_dpi);
+  if (plan.scan_break) {
+    scan_break_ = *plan.scan_break;
+  } else {
+    const std::string_view head = reader_.peek_text(scan_break_look_ahead);
+    scan_break_ = resolve_scan_break(config, head, head.size() < scan_break_look_ahead,
+                                     first.first_line, reporter_);
+  }
+  ScanReader scans(config.data, config.scales.log_z, plan.ranges, reader_, random_, scan_break_);
   open_document();
   write_prolog(out_, config.map, config.page.font_scale, config.run.command_line, *layout_);
   std::string note_lines[2];
@@ -169,7 +178,12 @@ void Run::draw_map_from(ScanReader& scans) {
   // Data from a plain file show how much of it is read; other sources how many bytes.
   progress_.emplace(platform::is_terminal(2), plan_->data.plain_file_size(),
                     platform::clock_ticks());
-  ScanPairs pairs(scans, [this, have_console] { return stop_requested(reader_, have_console); });
+  ScanPairs pairs(scans, [this, &scans, have_console] {
+    if (!stop_requested(reader_, scans, have_console)) return false;
+    // Stopped at the console with data still to come: the map is as short as it was asked to be.
+    stopped_at_console_ = scans.holds_point() || !reader_.at_file_end();
+    return true;
+  });
   try {
     for (;;) {
       const ScanStep step = pairs.next();
@@ -186,6 +200,7 @@ void Run::draw_map_from(ScanReader& scans) {
         const bool drawn = map->draw_strip(pairs.previous(), current, gave_up);
         if (gave_up) break;
         map->keep_current(current.count);
+        ++strips_;
         if (drawn) out_ << "\n";
         if (pipe) out_.flush();
         progress_->update(platform::clock_ticks(), reader_.bytes_consumed(), scans.scans_read());
@@ -214,7 +229,14 @@ void Run::close_map(const ScanReader& scans, bool complete) {
       "Data file has " + std::to_string(static_cast<unsigned long long>(reader_.line_number)) +
       " lines and " + std::to_string(scans.scans_read()) + " scans, max. nb of pts in one scan " +
       std::to_string(scans.max_scan_points()) + "\n");
-  reporter_.hint(range_hint(scans.range_tally(), config.scales.autoscale));
+  const std::string empty_map =
+      stopped_at_console_
+          ? std::string()
+          : empty_map_hint(
+                map_reading(scans, strips_, scan_break_, layout_->missing_color.has_value()),
+                config.data, config.scales.autoscale);
+  reporter_.hint(empty_map.empty() ? range_hint(scans.range_tally(), config.scales.autoscale)
+                                   : empty_map);
   reader_.close();
 
   write_page_end(out_);

@@ -71,6 +71,9 @@ class Run {
   std::unique_ptr<ByteSink> test_sink_;
   std::optional<ColorMapping> colors_;
   std::optional<ProgressLine> progress_;
+  ScanBreak scan_break_ = ScanBreak::blank_line;  ///< Where the map's scans end.
+  std::uint64_t strips_ = 0;                      ///< Pairs of scans handed to the map.
+  bool stopped_at_console_ = false;  ///< The person at the console ended the map early.
 };
 
 /// The whole program: banner, usage screen or one run, elapsed time. The one place where a

@@ -84,6 +84,15 @@ enum class NotesChoice {
   when_text,  ///< When they are text and not data; the run looks at the data to decide.
 };
 
+/// Where one scan of the data ends and the next begins. A blank line always ends a scan.
+enum class ScanBreak {
+  blank_line,  ///< Only at blank lines.
+  x,           ///< Also where x takes another value (the value that holds is the scan's x).
+  y,           ///< Also where y takes another value.
+  from_data,   ///< Chosen from the data's first lines: blank lines when they have any, else the
+               ///< coordinate that holds in runs (see input/scan_break.h).
+};
+
 /// A list of words that the option scanner walks; element 0 names the owner of the list (the
 /// program, or the setup file whose option words these are).
 using ArgumentList = std::vector<std::string>;
@@ -119,6 +128,7 @@ struct DataSelection {
   int first_scan = 1;                     ///< First scan used (from 1).
   int take_nth_point = 0;                 ///< Thinning; 0 behaves as 1.
   int average_points = 0;                 ///< Above 1: groups of points are averaged.
+  ScanBreak scan_break = ScanBreak::blank_line;  ///< Where scans end.
   ColumnSpec columns;                     ///< Where x, y and z come from.
 };
 

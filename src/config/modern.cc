@@ -7,6 +7,7 @@ void apply_modern_defaults(Config& config) {
   config.run.modern = true;
   config.scales.autoscale = {true, true, true};
   config.texts.notes = NotesChoice::when_text;
+  config.data.scan_break = ScanBreak::from_data;  // a CSV of x,y,z rows has no blank lines
   config.map.palette = "viridis";
   config.legend.colorbar = true;
   config.map.seamless = true;

@@ -13,9 +13,10 @@ constexpr std::uint64_t image_point_threshold = 250000;
 
 /// Sets the present-day defaults, before the setup file and the options are read so that every
 /// one of them can still be overridden: all three ranges found from the data, the first two
-/// lines shown as notes only when they are not data, the viridis palette with a colour bar,
-/// seam-free cells, the whole paper as the bounding box, an image for a large map, and a page
-/// laid out for a figure: larger letters, room for the notes and the colour bar.
+/// lines shown as notes only when they are not data, scans broken where the data show them, the
+/// viridis palette with a colour bar, seam-free cells, the whole paper as the bounding box, an
+/// image for a large map, and a page laid out for a figure: larger letters, room for the notes
+/// and the colour bar.
 void apply_modern_defaults(Config& config);
 
 /// Completes the defaults once the setup file and the options are read: an axis whose range was

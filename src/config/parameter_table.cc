@@ -42,6 +42,10 @@ constexpr ValueRule real_value{ValueKind::real};
 constexpr ValueRule whole_value{ValueKind::whole};
 constexpr ValueRule pair_value{ValueKind::pair};
 
+/// The words of --scans, in the order of `ScanBreak`.
+constexpr std::string_view scan_words[] = {"blank", "x", "y", "auto"};
+static_assert(static_cast<int>(ScanBreak::from_data) == 3, "scan_words follows ScanBreak");
+
 [[noreturn]] void show_usage(Config& config, ConsoleStream stream) {
   throw Failure{usage_text(config), stream, 0};
 }
@@ -486,11 +490,20 @@ constexpr Parameter table[] = {
            c.map.image_dpi.reset();
            c.map.image_when_large = false;
          }},
+    {.name = "scan ends",
+     .long_name = "scans",
+     .key = "scans:",
+     .arity = Arity::one,
+     .value = {.kind = ValueKind::choice, .expected = "blank, x, y or auto", .words = scan_words},
+     .set = [](Config& c, const Value& v) { c.data.scan_break = static_cast<ScanBreak>(v.whole); },
+     .help = "--scans WAY      ... where a scan ends: blank (at blank lines), x or y (also where\n"
+             "                     that coordinate changes), auto (as the data's first lines show)\n"},
     {.name = "present-day defaults",
      .long_name = "modern",
      .value = no_value,
      .help = "--modern         ... present-day defaults: autoscale, notes only when text,\n"
-             "                     viridis, colour bar, seam-free, an image for large maps\n",
+             "                     viridis, colour bar, seam-free, an image for large maps,\n"
+             "                     --scans auto\n",
      .legacy = {.why = "its defaults are set before the setup file is read (see modern.h)",
                 .option = modern_option}},
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/point_reader.h"
+#include "input/scan_break.h"
 #include "text/data_source.h"
 #include "text/text_reader.h"
 #include "util/failure.h"
@@ -77,7 +78,8 @@ Range settle_range(char letter, const ColumnSource& source, const Extremes& e, R
 }  // namespace
 
 DataRanges run_autoscale(const DataSelection& data, const Scales& scales, int first_line,
-                         const DataSource& source, FormulaRandom& random, Reporter& reporter) {
+                         const DataSource& source, FormulaRandom& random, Reporter& reporter,
+                         ScanBreak scan_break) {
   const AutoscaleFlags flags = scales.autoscale;
   const std::string& name = *data.input_file;
   // The map reads the data again after this pass; standard input and a command's output would
@@ -90,22 +92,48 @@ DataRanges run_autoscale(const DataSelection& data, const Scales& scales, int fi
   TextReader reader;
   reader.open(source);
   for (int line = 1; line < first_line; ++line) reader.skip_line();
-  PointReader points(data.columns, data.take_nth_point, random);
+  const bool by_value = scan_break == ScanBreak::x || scan_break == ScanBreak::y;
+  PointReader points(data.columns, by_value ? 1 : data.take_nth_point, random);
   points.restart_thinning();
 
   Extremes x, y, z;
   std::uint64_t count = 0;
-  while (!reader.at_file_end()) {
-    double px = 0, py = 0, pz = 0;
-    const PointResult result = points.read(reader, px, py, pz, false);
-    if (result != PointResult::point) break;
-    // A last line without a line end fails the reader after its point was delivered; the point
-    // still counts.
+  const auto take = [&](double px, double py, double pz) {
     if (flags.x) x.add(px);
     if (flags.y) y.add(py);
     if (flags.z) z.add(pz);
     ++count;
-    if (reader.fail()) break;
+  };
+  if (by_value) {
+    // Every point is read; thinning takes the first of each scan and every n-th after it.
+    ScanValue value(scan_break == ScanBreak::x);
+    const std::uint64_t nth =
+        data.take_nth_point > 1 ? static_cast<std::uint64_t>(data.take_nth_point) : 1;
+    std::uint64_t in_scan = 0;  // points of the scan read, thinned out or not
+    for (;;) {
+      if (reader.at_line_end()) {  // a blank line ends a scan
+        reader.skip_line();
+        value.restart();
+        in_scan = 0;
+        continue;
+      }
+      if (reader.eof()) break;
+      double px = 0, py = 0, pz = 0;
+      if (points.read(reader, px, py, pz, false) != PointResult::point) break;
+      if (value.starts_scan(px, py)) in_scan = 0;
+      if (in_scan++ % nth == 0) take(px, py, pz);
+      if (reader.fail()) break;
+    }
+  } else {
+    while (!reader.at_file_end()) {
+      double px = 0, py = 0, pz = 0;
+      const PointResult result = points.read(reader, px, py, pz, false);
+      if (result != PointResult::point) break;
+      // A last line without a line end fails the reader after its point was delivered; the
+      // point still counts.
+      take(px, py, pz);
+      if (reader.fail()) break;
+    }
   }
   reader.close();
 

@@ -18,12 +18,16 @@ constexpr std::size_t growth_step = 1024;
 }  // namespace
 
 ScanReader::ScanReader(const DataSelection& data, bool log_z, const AxisRanges& ranges,
-                       TextReader& reader, FormulaRandom& random)
+                       TextReader& reader, FormulaRandom& random, ScanBreak scan_break)
     : data_(data),
       log_z_(log_z),
       ranges_(ranges),
       reader_(reader),
-      points_(data.columns, data.take_nth_point, random) {
+      // Where a value ends scans every point is read, and the scan reader thins them itself.
+      points_(data.columns, scan_break == ScanBreak::blank_line ? data.take_nth_point : 1,
+              random) {
+  if (scan_break == ScanBreak::x || scan_break == ScanBreak::y)
+    value_.emplace(scan_break == ScanBreak::x);
   try {
     resize_all(growth_step);
   } catch (const std::bad_alloc&) {
@@ -69,6 +73,13 @@ bool ScanReader::skip_to_first_scan(int first_line) {
     reader.skip_line();
     if (failed()) return false;
   }
+  if (value_) {
+    for (int scan = 1; scan < data_.first_scan; ++scan) {
+      std::size_t count = 0;
+      if (!read_scan_by_value(count)) return false;
+    }
+    return true;
+  }
   for (int scan = 1; scan < data_.first_scan; ++scan) {
     while (reader.at_line_end()) {
       reader.skip_line();
@@ -83,14 +94,83 @@ bool ScanReader::skip_to_first_scan(int first_line) {
 }
 
 bool ScanReader::at_data_end() {
+  if (holds_point()) return false;  // the next scan's first point is read already
   reader_.skip_comment_lines();
   return reader_.at_file_end();
 }
 
 bool ScanReader::read_scan(std::size_t& count) {
+  ++scans_read_;
+  const bool more = value_ ? read_scan_by_value(count) : read_scan_at_blank_lines(count);
+  note_read(count);
+  return more;
+}
+
+void ScanReader::note_read(std::size_t count) {
+  if (count > longest_read_) longest_read_ = count;
+  if (sample_x_.size() >= sample_limit) return;
+  const std::size_t taken = std::min(count, sample_limit - sample_x_.size());
+  sample_x_.insert(sample_x_.end(), buffer_.current_x.begin(),
+                   buffer_.current_x.begin() + static_cast<std::ptrdiff_t>(taken));
+  sample_y_.insert(sample_y_.end(), buffer_.current_y.begin(),
+                   buffer_.current_y.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void ScanReader::store(std::size_t& count, double x, double y, double z) {
+  ScanBuffer& b = buffer_;
+  if (log_z_ && !std::isnan(z)) z = z > 0 ? std::log10(z) : -38;
+  if (count == b.capacity) resize_all(b.capacity + growth_step);
+  b.current_x[count] = x;
+  b.current_y[count] = y;
+  b.current_z[count] = z;
+  ++count;
+}
+
+bool ScanReader::read_scan_by_value(std::size_t& count) {
+  TextReader& reader = reader_;
+  count = 0;
+  // Points of this scan read, thinned out or not: thinning starts afresh with each scan.
+  std::size_t read = 0;
+  const std::size_t nth =
+      data_.take_nth_point > 1 ? static_cast<std::size_t>(data_.take_nth_point) : 1;
+  if (held_) {
+    held_ = false;
+    store(count, held_x_, held_y_, held_z_);
+    read = 1;
+  } else {
+    while (reader.at_line_end()) reader.skip_line();
+    value_->restart();
+  }
+  bool more = true;
+  for (;;) {
+    if (reader.at_line_end()) break;  // a blank line ends a scan here too
+    if (reader.eof()) {
+      more = false;
+      break;
+    }
+    double x, y, z;
+    if (points_.read(reader, x, y, z, true) != PointResult::point) {
+      more = false;
+      break;
+    }
+    if (value_->starts_scan(x, y)) {
+      // The first point of the next scan: its line is read, so it waits for that scan.
+      held_ = true;
+      held_x_ = x;
+      held_y_ = y;
+      held_z_ = z;
+      break;
+    }
+    if (read++ % nth == 0) store(count, x, y, z);
+  }
+  if (data_.average_points > 1)
+    count = average_groups(count, static_cast<std::size_t>(data_.average_points));
+  return more;
+}
+
+bool ScanReader::read_scan_at_blank_lines(std::size_t& count) {
   TextReader& reader = reader_;
   ScanBuffer& b = buffer_;
-  ++scans_read_;
   count = 0;
   points_.restart_thinning();
   while (reader.at_line_end()) reader.skip_line();
@@ -147,6 +227,8 @@ void ScanReader::mark_in_range(std::size_t count) {
     z_max = zs[i] > z_max ? zs[i] : z_max;
   }
   tally_.points += count;
+  tally_.inside_xy += inside;
+  tally_.scans_with_z += z_min <= z_max;  // both stay infinite when every z is missing
   if (inside < count) {
     // Only numbers count as outside: missing values and infinities no range could take in.
     for (std::size_t i = 0; i < count; ++i)

@@ -1,4 +1,5 @@
-// The hints' texts: note lines that look like data, and points outside the ranges.
+// The hints' texts: note lines that look like data, points outside the ranges, and a map that
+// drew no cell.
 #include "app/hints.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,101 @@ TEST_P(RangeHint, CountsWhatLiesOutsideTheRanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RangeHint, testing::ValuesIn(range_cases));
+
+// Points as they come: rows of y outer (y holds along a scan), of x outer, one profile.
+constexpr double row_x[] = {0, 1, 2, 0, 1, 2};
+constexpr double row_y[] = {0, 0, 0, 1, 1, 1};
+constexpr double flat[] = {4, 4, 4, 4, 4, 4};
+
+struct EmptyMapCase {
+  const char* what;
+  MapReading reading;
+  const char* y_source;  // nullptr: column 2
+  const char* hint;
+};
+
+void PrintTo(const EmptyMapCase& c, std::ostream* out) { *out << c.what; }
+
+// A reading of `scans` scans, the longest of `longest` points, and no strip.
+MapReading no_strip(std::uint64_t scans, std::uint64_t longest, ScanBreak scan_break,
+                    std::span<const double> x, std::span<const double> y) {
+  return {.scans = scans, .longest_scan = longest, .scan_break = scan_break, .x = x, .y = y};
+}
+
+// A reading with strips over points counted in `tally`.
+MapReading strips(RangeTally tally, bool missing_drawn = false) {
+  return {.scans = 3, .longest_scan = 4, .strips = 2, .tally = tally,
+          .missing_drawn = missing_drawn};
+}
+
+const EmptyMapCase empty_map_cases[] = {
+    {"no point", no_strip(0, 0, ScanBreak::blank_line, {}, {}), nullptr,
+     "hint: no cell drawn: no data point was read\n"},
+    {"a CSV of rows, y outer", no_strip(1, 6, ScanBreak::blank_line, row_x, row_y), nullptr,
+     "hint: no cell drawn: the data hold one scan of 6 points (no blank line between scans); "
+     "--scans y breaks scans where column 2 changes\n"},
+    {"x outer", no_strip(1, 6, ScanBreak::blank_line, row_y, row_x), nullptr,
+     "hint: no cell drawn: the data hold one scan of 6 points (no blank line between scans); "
+     "--scans x breaks scans where column 1 changes\n"},
+    {"y from a formula", no_strip(1, 6, ScanBreak::blank_line, row_x, row_y), "$2*10",
+     "hint: no cell drawn: the data hold one scan of 6 points (no blank line between scans); "
+     "--scans y breaks scans where the y formula changes\n"},
+    {"one profile: nothing would break it", no_strip(1, 6, ScanBreak::blank_line, row_x, flat),
+     nullptr,
+     "hint: no cell drawn: the data hold one scan of 6 points (no blank line between scans)\n"},
+    {"scattered points: nothing holds in runs",
+     no_strip(1, 6, ScanBreak::blank_line, row_x, row_x), nullptr,
+     "hint: no cell drawn: the data hold one scan of 6 points (no blank line between scans)\n"},
+    {"y already ends scans", no_strip(1, 6, ScanBreak::y, row_x, flat), nullptr,
+     "hint: no cell drawn: the data hold one scan of 6 points (column 2 holds one value)\n"},
+    {"x ends scans of a single column", no_strip(1, 6, ScanBreak::x, flat, row_y), nullptr,
+     "hint: no cell drawn: the data hold one scan of 6 points (column 1 holds one value)\n"},
+    {"a single point", no_strip(1, 1, ScanBreak::blank_line, {row_x, 1}, {row_y, 1}), nullptr,
+     "hint: no cell drawn: the data hold a single point\n"},
+    {"--scans x over rows of y", no_strip(6, 1, ScanBreak::x, row_x, row_y), nullptr,
+     "hint: no cell drawn: each of the 6 scans holds a single point; --scans y breaks scans "
+     "where column 2 changes\n"},
+    {"--scans x over the start of a long first row", no_strip(600, 1, ScanBreak::x, row_x, flat),
+     nullptr,
+     "hint: no cell drawn: each of the 600 scans holds a single point; --scans y breaks scans "
+     "where column 2 changes\n"},
+    {"a blank line after every point", no_strip(6, 1, ScanBreak::blank_line, row_x, row_y),
+     nullptr, "hint: no cell drawn: each of the 6 scans holds a single point\n"},
+    {"long scans only between scans of one point",
+     no_strip(3, 4, ScanBreak::blank_line, row_x, row_y), nullptr,
+     "hint: no cell drawn: no two neighbouring scans hold two points or more\n"},
+    {"every point outside the ranges",
+     strips({.points = 12, .outside_xy = 12, .inside_xy = 0, .scans_with_z = 3}), nullptr,
+     "hint: no cell drawn: none of the 12 points lies inside the x/y ranges; -a xyz fits the "
+     "ranges to the data\n"},
+    {"every z missing", strips({.points = 12, .inside_xy = 12, .scans_with_z = 0}), nullptr,
+     "hint: no cell drawn: every z value is missing; --missing-color C draws their cells\n"},
+    {"every z missing, drawn in the missing colour",
+     strips({.points = 12, .inside_xy = 12, .scans_with_z = 0}, true), nullptr, ""},
+    {"one point inside, one scan with z",
+     strips({.points = 12, .outside_xy = 11, .inside_xy = 1, .scans_with_z = 1}), nullptr, ""},
+};
+
+class EmptyMapHint : public testing::TestWithParam<EmptyMapCase> {};
+
+TEST_P(EmptyMapHint, SaysWhyNoCellWasDrawn) {
+  const EmptyMapCase& c = GetParam();
+  DataSelection data;
+  if (c.y_source != nullptr) set_column_source(data.columns, c.y_source, 2);
+  EXPECT_EQ(empty_map_hint(c.reading, data, AutoscaleFlags{}), c.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EmptyMapHint, testing::ValuesIn(empty_map_cases));
+
+TEST(EmptyMapHint, NamesNoRangeThatWasFittedToTheData) {
+  const MapReading outside{.scans = 3, .longest_scan = 4, .strips = 2,
+                           .tally = {.points = 12, .outside_xy = 12, .scans_with_z = 3}};
+  EXPECT_EQ(empty_map_hint(outside, DataSelection{}, {true, true, false}),
+            "hint: no cell drawn: none of the 12 points lies inside the x/y ranges\n");
+  EXPECT_EQ(empty_map_hint(outside, DataSelection{}, {true, false, false}),
+            "hint: no cell drawn: none of the 12 points lies inside the x/y ranges; -a xyz fits "
+            "the ranges to the data\n");
+}
 
 }  // namespace
 }  // namespace quorix

@@ -111,6 +111,37 @@ TEST(Plan, ALargeMapBecomesAnImageUnlessItsFormWasChosen) {
   EXPECT_FALSE(plan_over(config, data).image_dpi.has_value());
 }
 
+TEST(Plan, ScansEndWhereTheDataShowThemWhenTheyChoose) {
+  Config config;
+  apply_modern_defaults(config);
+  EXPECT_EQ(config.data.scan_break, ScanBreak::from_data);
+  config.data.input_file = "data";
+  const std::string rows = "x,y,z\n0,0,1\n1,0,2\n0,1,3\n1,1,4\n";
+  test::RecordingReporter reporter;
+  EXPECT_EQ(plan_over(config, rows, reporter).scan_break, ScanBreak::y);
+  EXPECT_EQ(reporter.of(ReportKind::account).substr(0, reporter.of(ReportKind::account).find('\n') + 1),
+            "Scans end where column 2 changes (--scans y): no blank line in the first 4 points\n");
+
+  // Blank lines: they end the scans, and nothing is said.
+  test::RecordingReporter quiet;
+  EXPECT_EQ(plan_over(config, "x y z\n0 0 1\n1 0 2\n\n0 1 3\n1 1 4\n", quiet).scan_break,
+            ScanBreak::blank_line);
+  EXPECT_EQ(quiet.of(ReportKind::account).find("Scans"), std::string::npos);
+
+  // What is configured stands, whatever the data.
+  config.data.scan_break = ScanBreak::x;
+  EXPECT_EQ(plan_over(config, rows).scan_break, ScanBreak::x);
+
+  // Data read once, and no copy: the map's own reader looks.
+  Config once;
+  once.data.input_file = "<printf '0 0 1\\n1 0 1\\n'";
+  once.data.scan_break = ScanBreak::from_data;
+  FormulaRandom random;
+  EXPECT_FALSE(make_plan(once, DataSource::resolve(*once.data.input_file), random,
+                         test::no_reporter())
+                   .scan_break.has_value());
+}
+
 TEST(Plan, DataReadOnlyOnceAreCopiedForTheAutoscalePassAndTheMap) {
   Config config;
   apply_modern_defaults(config);

@@ -36,7 +36,8 @@ std::string describe(const Config& c) {
   out.precision(17);
   const DataSelection& d = c.data;
   out << "input_file " << text(d.input_file) << "\nlines " << d.first_line << ' ' << d.first_scan
-      << ' ' << d.take_nth_point << ' ' << d.average_points << "\ncolumns " << source(d.columns.x)
+      << ' ' << d.take_nth_point << ' ' << d.average_points << " scans " << as_int(d.scan_break)
+      << "\ncolumns " << source(d.columns.x)
       << " | " << source(d.columns.y) << " | " << source(d.columns.z) << " | "
       << d.columns.columns_to_read;
   const Scales& s = c.scales;

@@ -102,6 +102,9 @@ const RouteCase route_cases[] = {
      "dpi: 300\npalette: magma\ncolorbar: y\nseamless: Y"},
     {{"--colorbar-label", "h (nm)", "--missing-color", "16,32,48", "--image=600"},
      "colorbar_label:   h (nm)\nmissing_color: 16,32,48\nimage: 600"},
+    {{"--scans", "y"}, "scans: Y"},
+    {{"--scans", "X"}, "scans: x"},
+    {{"--scans", "auto"}, "scans: AUTO"},
 };
 
 class OneParameterEveryRoute : public testing::TestWithParam<RouteCase> {};

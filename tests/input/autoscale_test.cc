@@ -54,7 +54,8 @@ class Autoscale : public test::FolderTest {
     test::RecordingReporter reporter;
     const DataRanges ranges =
         run_autoscale(config.data, config.scales, config.data.first_line,
-                      DataSource::resolve(*config.data.input_file), random, reporter);
+                      DataSource::resolve(*config.data.input_file), random, reporter,
+                      scan_break);
     report = reporter.text();
     return ranges;
   }
@@ -79,6 +80,7 @@ class Autoscale : public test::FolderTest {
   }
 
   Config config;
+  ScanBreak scan_break = ScanBreak::blank_line;
   std::string report;
 };
 
@@ -125,6 +127,28 @@ TEST_F(Autoscale, ReadsFromTheFirstLineOverAllScans) {
   EXPECT_EQ(ranges.x.to, 9);
   EXPECT_EQ(ranges.y.from, 1);
   EXPECT_EQ(ranges.y.to, 8);
+}
+
+// Where a value ends scans, thinning starts afresh with each scan as in the map: the points of
+// scans 0 1 2 | 5 6 7 taken every second are 0 2 | 5 7, not 0 2 6. A blank line also ends a scan.
+TEST_F(Autoscale, ThinsWithinEachScanWhereAValueEndsScans) {
+  config.data.first_line = 1;
+  config.data.take_nth_point = 2;
+  for (const char* text : {"0 0 0\n1 0 0\n2 0 0\n5 1 0\n6 1 0\n7 1 0\n",
+                           "0 0 0\n1 0 0\n2 0 0\n\n5 0 0\n6 0 0\n7 0 0\n"}) {
+    use_data(text);
+    scan_break = ScanBreak::y;
+    EXPECT_EQ(run(true, false, false).x.to, 7) << text;
+    EXPECT_EQ(report, head() + "Column 1:\t0\t2 ..\t5\t7\n") << text;
+  }
+  // The same data with scans at blank lines only: the count goes on over the whole data.
+  use_data("0 0 0\n1 0 0\n2 0 0\n5 1 0\n6 1 0\n7 1 0\n");
+  scan_break = ScanBreak::blank_line;
+  EXPECT_EQ(run(true, false, false).x.to, 6);
+  // With x ending scans, every point starts one.
+  scan_break = ScanBreak::x;
+  EXPECT_EQ(run(true, false, false).x.to, 7);
+  EXPECT_EQ(run(true, false, false).points, 6u);
 }
 
 TEST_F(Autoscale, NamesAFormulaByItsText) {

@@ -39,17 +39,28 @@ std::string scan(double x, int count) {
   return text + "\n";
 }
 
+/// Points of one scan as rows without a blank line after them: x from `x` on, y the given one.
+std::string rows(double x, int count, double y) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::to_string(x + i) + " " + std::to_string(y) + " 1\n";
+  return text;
+}
+
 /// Every step of the scans of `data`, the stop check answering true after `checks_before_stop`
-/// checks (besides the end of the data); `longest` gets the longest scan the map noted.
-std::vector<Step> steps(const std::string& data, int checks_before_stop, std::uint64_t& longest) {
+/// checks (besides the end of the data, which a point held over for the next scan is not, as in
+/// the run); `longest` gets the longest scan the map noted.
+std::vector<Step> steps(const std::string& data, int checks_before_stop, std::uint64_t& longest,
+                        ScanBreak scan_break = ScanBreak::blank_line) {
   DataSelection selection;
   TextReader reader;
   reader.open_text(data);
   FormulaRandom random;
   ScanReader scans(selection, false, AxisRanges{{-1e9, 1e9}, {-1e9, 1e9}, {-1e9, 1e9}}, reader,
-                   random);
+                   random, scan_break);
   int checks = 0;
-  ScanPairs pairs(scans, [&] { return reader.at_file_end() || checks++ == checks_before_stop; });
+  ScanPairs pairs(scans, [&] {
+    return (!scans.holds_point() && reader.at_file_end()) || checks++ == checks_before_stop;
+  });
   std::vector<Step> result;
   for (;;) {
     const ScanStep step = pairs.next();
@@ -146,6 +157,45 @@ TEST_P(PairedScans, ComeInRunsOfStrips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PairedScans, testing::ValuesIn(pair_cases));
+
+// Scans that end where y changes pair as the same scans with blank lines do.
+const PairCase by_value_cases[] = {
+    {"three scans: two strips, then the stop at the end of the data",
+     rows(0, 3, 0) + rows(10, 3, 1) + rows(20, 2, 2),
+     -1,
+     {{'F', 0, 0, 0, 3}, {'S', 0, 3, 10, 3}, {'S', 10, 3, 20, 2}, {'T', 10, 3, 20, 2}}, 3},
+    {"a single scan ends with the data: a run's first scan at their end is not drawn",
+     rows(0, 4, 0),
+     -1,
+     {{'E', 0, 0, 0, 0}}, 4},
+    {"a scan of one point at the end of the data ends everything",
+     rows(0, 2, 0) + rows(10, 2, 1) + rows(20, 1, 2),
+     -1,
+     {{'F', 0, 0, 0, 2}, {'S', 0, 2, 10, 2}, {'E', 0, 0, 0, 0}}, 2},
+    {"a scan of one point ends a run; the next run starts after it",
+     rows(0, 2, 0) + rows(10, 2, 1) + rows(20, 1, 2) + rows(30, 3, 3) + rows(40, 3, 4),
+     -1,
+     {{'F', 0, 0, 0, 2},
+      {'S', 0, 2, 10, 2},
+      {'F', 0, 0, 30, 3},
+      {'S', 30, 3, 40, 3},
+      {'T', 30, 3, 40, 3}}, 3},
+    {"stopped after the first strip: its two scans",
+     rows(0, 2, 0) + rows(10, 2, 1) + rows(20, 2, 2),
+     1,
+     {{'F', 0, 0, 0, 2}, {'S', 0, 2, 10, 2}, {'T', 0, 2, 10, 2}}, 2},
+};
+
+class PairedScansByValue : public testing::TestWithParam<PairCase> {};
+
+TEST_P(PairedScansByValue, ComeInRunsOfStripsAsWithBlankLines) {
+  const PairCase& c = GetParam();
+  std::uint64_t longest = 0;
+  EXPECT_EQ(steps(c.data, c.checks_before_stop, longest, ScanBreak::y), c.steps);
+  EXPECT_EQ(longest, c.longest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PairedScansByValue, testing::ValuesIn(by_value_cases));
 
 }  // namespace
 }  // namespace quorix
