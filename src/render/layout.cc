@@ -88,9 +88,16 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
   }
   layout.z_span = z.to - z.from;
   if (map.palette) {
-    const ResolvedPalette palette = resolve_palette(*map.palette, z, log_z);
+    ResolvedPalette palette = resolve_palette(*map.palette, z, log_z);
     layout.palette = palette.table;
     layout.missing_color = palette.missing.value_or(default_missing_color);
+    // Each key of a categorical palette has its own colour: neither reshaping nor reversing the
+    // gray values can keep to it.
+    if (palette.categorical && (map.gray_formula || map.negative))
+      fail("Palette " + *map.palette + " is categorical: it takes neither " +
+           (map.gray_formula ? "a gray formula" : "the negative image") + "\n");
+    layout.keyed_palette = palette.categorical;
+    layout.palette_keys = std::move(palette.keys);
   }
   if (const std::optional<RgbColor>& c = map.missing_color)
     layout.missing_color = PaletteColor{c->red / 255.0, c->green / 255.0, c->blue / 255.0};

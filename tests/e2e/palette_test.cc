@@ -103,7 +103,9 @@ TEST_F(PaletteDocument, FaultsEndTheRunWithoutADocument) {
       {"virdis",
        "Palette virdis is neither a built-in palette (bluered, cividis, gray, inferno, magma, "
        "plasma, viridis) nor a readable CPT file\n"},
-      {"bad.cpt", "Palette file bad.cpt, line 2: expected \"z0 r g b z1 r g b\"\n"},
+      {"bad.cpt",
+       "Palette file bad.cpt, line 2: the line ends after word 7, where a component from 0 to "
+       "255 was expected\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-i", "halves.dat", "-o", "out.ps", "--palette", c.palette};
