@@ -324,7 +324,7 @@ bool CptPalette::normalised() const {
 // file = { line }
 // line = [ segment | key | ("B" | "F" | "N") colour ] [ ";" label ] [ "#" comment ]
 // segment = z0 colour z1 colour [ "L" | "U" | "B" ]
-// key = z colour
+// key = z colour [ "L" | "U" | "B" ]
 CptPalette parse_cpt(std::string_view text, std::string_view source) {
   CptPalette palette;
   bool soft_hinge = false;
@@ -361,7 +361,7 @@ CptPalette parse_cpt(std::string_view text, std::string_view source) {
       continue;
     }
     std::size_t count = words.size();
-    const bool flagged = count == 5 || count == 9 || count == 11;
+    const bool flagged = count == 3 || count == 5 || count == 9 || count == 11;
     if (flagged && (words.back() == "L" || words.back() == "U" || words.back() == "B")) --count;
     const std::size_t k = colour_words(words, count, palette.model);
     const double z0 = line.z_at(0, "a z value or B, F, N");

@@ -57,9 +57,9 @@ struct CptPalette {
   bool normalised() const;
 };
 
-/// Parses CPT text. Lines are "z0 colour z1 colour [L|U|B] [;label]", "key colour [;label]",
-/// "B|F|N colour", comments from '#' (with the header words COLOR_MODEL, RANGE, HARD_HINGE,
-/// SOFT_HINGE and HINGE), blank lines; a colour is "r g b" (or "h s v", "c m y k" as the colour
+/// Parses CPT text. Lines are "z0 colour z1 colour [L|U|B] [;label]", "key colour [L|U|B]
+/// [;label]", "B|F|N colour", comments from '#' (with the header words COLOR_MODEL, RANGE,
+/// HARD_HINGE, SOFT_HINGE and HINGE), blank lines; a colour is "r g b" (or "h s v", "c m y k" as the colour
 /// model says), "r/g/b", a gray "v", "#rrggbb", a name, "h-s-v", "c/m/y/k" or "-". Throws a
 /// Failure naming `source`, the line, the word and what was expected there.
 CptPalette parse_cpt(std::string_view text, std::string_view source);

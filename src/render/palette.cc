@@ -65,7 +65,7 @@ PaletteTable sample_palette(const CptPalette& palette, Range range_z, bool log_z
       if (!log_z && range_z.from < 0 && range_z.to > 0)
         z = d < 0 ? d / -range_z.from : d / range_z.to;
       else if (!log_z && range_z.to <= 0 && range_z.from < range_z.to)
-        z = v - 1;
+        z = v < 1 ? v - 1 : std::nextafter(0.0, -1.0);  // the lower half's end, not the upper's start
     } else if (normalised) {
       if (low == -1) z = -1 + 2 * v;
     } else {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -415,6 +419,120 @@ TEST(ResolvePalette, NamesTheBuiltInPalettesForAnUnknownOne) {
             "Palette /nonexistent/viridi is neither a built-in palette (bluered, cividis, gray, "
             "inferno, magma, plasma, viridis) nor a readable CPT file\n");
   EXPECT_EQ(failure.exit_code, 1);
+}
+
+// GMT as the oracle: every palette file that GMT installs reads here and paints, at the z values
+// GMT samples, GMT's colours within 2/255. GMT is a peer, not a dependency: without it the test is
+// skipped, unless QUORIX_REQUIRE_GMT is set (as `make unit-tests` sets it).
+class GmtPalettes : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (test::shell("command -v gmt").ok) return;
+    if (std::getenv("QUORIX_REQUIRE_GMT") != nullptr)
+      FAIL() << "gmt is missing";
+    else
+      GTEST_SKIP() << "gmt is not installed";
+  }
+
+  // What GMT writes for `arguments` (its warnings left out), read as a palette file.
+  static CptPalette gmt_palette(const std::string& arguments) {
+    const test::CommandResult said = test::shell("(gmt makecpt " + arguments + " -Fr 2>/dev/null)");
+    EXPECT_TRUE(said.ok) << arguments;
+    try {
+      return parse_cpt(said.output, "gmt makecpt " + arguments);
+    } catch (const Failure& failure) {
+      ADD_FAILURE() << failure.message << said.output;
+      return {};
+    }
+  }
+
+  // Notes the difference of each channel between GMT's colour and a table entry.
+  void compare(const PaletteColor& gmt, const Bytes& ours, const std::string& where) {
+    const double theirs[3] = {gmt.r * 255, gmt.g * 255, gmt.b * 255};
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double d = std::abs(theirs[c] - ours[c]);
+      worst[c] = std::max(worst[c], d);
+      EXPECT_LE(d, 2) << where << " channel " << c;
+    }
+    ++colours;
+  }
+
+  double worst[3] = {0, 0, 0};
+  int colours = 0;
+};
+
+TEST_F(GmtPalettes, EveryInstalledFileReadsAndPaintsGmtsColours) {
+  const test::CommandResult folder = test::shell("gmt --show-sharedir");
+  ASSERT_TRUE(folder.ok);
+  std::string share = folder.output;
+  while (!share.empty() && (share.back() == '\n' || share.back() == '\r')) share.pop_back();
+  const test::CommandResult listed =
+      test::shell("find " + test::shell_quote(share + "/cpt") + " -name '*.cpt' | sort");
+  ASSERT_TRUE(listed.ok);
+  std::istringstream names(listed.output);
+  int files = 0, categorical = 0;
+  for (std::string path; std::getline(names, path);) {
+    ++files;
+    const std::string text = test::read_file(path);
+    CptPalette palette;
+    try {
+      palette = parse_cpt(text, path);
+    } catch (const Failure& failure) {
+      ADD_FAILURE() << failure.message;
+      continue;
+    }
+    const std::string quoted = test::shell_quote(path);
+    if (palette.categorical()) {
+      ++categorical;
+      // Each key's colour, as GMT reads the file.
+      const CptPalette gmt = gmt_palette("-C" + quoted);
+      ASSERT_EQ(gmt.keys.size(), palette.keys.size()) << path;
+      const PaletteTable table = key_table(palette.keys, {0, 0, 0});
+      for (std::size_t k = 0; k < gmt.keys.size() && k < max_palette_keys; ++k) {
+        EXPECT_EQ(gmt.keys[k].key, palette.keys[k].key) << path;
+        compare(gmt.keys[k].color, table[k], path + " key " + std::to_string(gmt.keys[k].key));
+      }
+      continue;
+    }
+    // Ranges of 255 across z 0, and for a hinged file also above it and below it: table entry i
+    // stands for z = from + i.
+    std::vector<Range> ranges = {Range{-40, 215}};
+    if (palette.hard_hinge) ranges.insert(ranges.end(), {Range{15, 270}, Range{-270, -15}});
+    for (const Range range : ranges) {
+      const PaletteTable table = sample_palette(palette, range, false);
+      char span[64];
+      std::snprintf(span, sizeof span, " -T%g/%g/5 -Z", range.from, range.to);
+      const CptPalette gmt = gmt_palette("-C" + quoted + span);
+      ASSERT_FALSE(gmt.segments.empty()) << path;
+      const bool discrete = std::all_of(gmt.segments.begin(), gmt.segments.end(), [](const auto& s) {
+        return s.color0.r == s.color1.r && s.color0.g == s.color1.g && s.color0.b == s.color1.b;
+      });
+      if (discrete) {
+        // GMT stretches a file of one colour a slice without sampling it: every entry takes its
+        // slice's colour, except the few within rounding of a slice's printed end.
+        for (std::size_t i = 0; i < palette_entries; ++i) {
+          const double z = range.from + static_cast<double>(i);
+          const bool near_end = std::any_of(gmt.segments.begin(), gmt.segments.end(),
+                                            [&](const auto& s) { return std::abs(s.z0 - z) < 1e-3; });
+          if (!near_end) compare(cpt_color(gmt, z), table[i], path + " z " + std::to_string(z));
+        }
+        continue;
+      }
+      // GMT samples every fifth z; its colours there are the ends of its segments.
+      for (std::size_t k = 0; k <= gmt.segments.size(); ++k) {
+        const bool last = k == gmt.segments.size();
+        const double z = last ? gmt.segments.back().z1 : gmt.segments[k].z0;
+        const PaletteColor& colour = last ? gmt.segments.back().color1 : gmt.segments[k].color0;
+        const auto entry = static_cast<std::size_t>(std::lround(z - range.from));
+        compare(colour, table[entry], path + " z " + std::to_string(z));
+      }
+    }
+  }
+  EXPECT_GT(files, 100);
+  EXPECT_GT(categorical, 0);
+  std::cout << "GMT palettes: " << files << " files (" << categorical << " categorical), "
+            << colours << " colours, largest difference per channel " << worst[0] << ' '
+            << worst[1] << ' ' << worst[2] << " of 255\n";
 }
 
 }  // namespace
