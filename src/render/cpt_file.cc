@@ -139,7 +139,6 @@ class CptLine {
   //        | r/g/b | c/m/y/k | h-s-v | v | #rrggbb | name | "-"
   CptColor colour_at(std::size_t k, std::size_t count) const {
     if (k >= words_.size()) expected(k, a_colour);
-    CptColor c;
     if (count == 3 && model_ != CptColorModel::cmyk) {
       double v[3];
       for (std::size_t i = 0; i < 3; ++i) {
