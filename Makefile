@@ -59,10 +59,12 @@ demo: program
 # libFuzzer for the fuzz harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on
 # Debian 12). Only what is missing is installed, after a single update of the package lists;
 # tools are looked for as commands (command:package), libraries as installed packages. pdftoppm
-# (poppler-utils) renders the PDF documents in the tests.
+# (poppler-utils) renders the PDF documents in the tests. gmt is for the tests only: GMT is the
+# peer whose palette files they read and whose colours they compare with; the program never
+# needs it.
 DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
               pdftoppm:poppler-utils \
-              groff:groff-base dpkg-deb:dpkg
+              groff:groff-base dpkg-deb:dpkg gmt:gmt
 DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev
 
 deps:
@@ -85,7 +87,7 @@ deps:
 # The whole test binary at once, for GoogleTest's own summary (ctest runs the same cases one by
 # one: `ctest -L unit` in a build folder leaves out the slow end-to-end suites).
 unit-tests: build
-	cd $(BUILD) && QUORIX_REQUIRE_GS=1 ./quorix_tests --gtest_brief=1 \
+	cd $(BUILD) && QUORIX_REQUIRE_GS=1 QUORIX_REQUIRE_GMT=1 ./quorix_tests --gtest_brief=1 \
 	  --gtest_output=json:unit-results.json
 
 asan-tests: build-asan

@@ -1,8 +1,9 @@
 // libFuzzer harness: palette files. Whatever the text, reading it either fails with a message that
 // names the file (and the line, unless the whole file lacks a range), or gives contiguous segments
-// with colours from 0 to 1 that sample into a table over any z range. Read from a file, the text
-// gives the same palette or the same report; grown past the limit, the file is refused before it
-// is read, as every device, FIFO and folder is.
+// with colours from 0 to 1 that sample into a table over any z range (colours mixed in HSV
+// included), or sorted, distinct keys with colours from 0 to 1. Read from a file, the text gives
+// the same palette or the same report; grown past the limit, the file is refused before it is
+// read, as every device, FIFO and folder is.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,9 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::write_scratch_file("f.cpt", text);
   std::string message;
   PaletteTable table{};
+  bool categorical = false;  // its table depends on the keys in the z range: not compared below
   const int code = fuzz::run_input([&] {
     try {
       const CptPalette palette = parse_cpt(text, path);
+      for (const auto& extra : {palette.below, palette.above, palette.missing})
+        if (extra && !in_unit(*extra)) broken("B, F or N colour out of range", text);
+      if (palette.categorical()) {
+        if (!palette.segments.empty()) broken("keys and segments together", text);
+        for (std::size_t k = 0; k < palette.keys.size(); ++k) {
+          if (k > 0 && !(palette.keys[k - 1].key < palette.keys[k].key))
+            broken("keys not sorted or repeated", text);
+          if (!in_unit(palette.keys[k].color)) broken("key colour out of range", text);
+        }
+        key_table(palette.keys, PaletteColor{});
+        categorical = true;
+        return;
+      }
       if (palette.segments.empty()) broken("no segments", text);
       double end = palette.segments.front().z0;
       for (const CptSegment& s : palette.segments) {
@@ -69,12 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!in_unit(s.color0) || !in_unit(s.color1)) broken("colour out of range", text);
         end = s.z1;
       }
-      for (const auto& extra : {palette.below, palette.above, palette.missing})
-        if (extra && !in_unit(*extra)) broken("B, F or N colour out of range", text);
+      // Colours mixed in the file's model stay colours, at the ends, between them and beyond.
+      const double first = palette.segments.front().z0;
+      for (const double f : {-0.5, 0.0, 0.25, 0.5, 0.999, 1.0, 1.5}) {
+        const double z = first + f * (end - first);
+        if (!std::isfinite(z)) continue;
+        const PaletteColor c = cpt_color(palette, z);
+        const auto near = [](double v) { return v >= -1e-12 && v <= 1 + 1e-12; };
+        if (!near(c.r) || !near(c.g) || !near(c.b)) broken("mixed colour out of range", text);
+      }
+      // Stretched over ranges across, above and below z 0 (a hinge applies to each differently).
       sample_palette(palette, Range{-1e300, 1e300}, false);
       sample_palette(palette, Range{-3, 5}, true);
       table = sample_palette(palette, Range{-3, 5}, false);
       sample_palette(palette, Range{2, 2}, false);
+      sample_palette(palette, Range{-7, -2}, false);
+      sample_palette(palette, Range{0, 3}, false);
     } catch (const Failure& failure) {
       message = failure.message;
       throw;
@@ -86,7 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same text read from its file.
   std::string from_file;
-  fuzz::run_input([&] {
+  if (categorical)
+    from_file = message;
+  else
+    fuzz::run_input([&] {
     try {
       if (resolve_palette(path, Range{-3, 5}, false).table != table)
         broken("the file gives another table than its text", text);

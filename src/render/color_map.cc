@@ -1,6 +1,7 @@
 // Gray values of z and their colour settings in the document.
 #include "render/color_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,18 @@ double ColorMapping::place_in_range(double z) const {
 }
 
 double ColorMapping::gray_of_z(double z) {
+  if (layout_.keyed_palette) {
+    // A key shown takes its own entry; any other z the palette's colour for other values.
+    const std::vector<CptKey>& keys = layout_.palette_keys;
+    if (z == std::floor(z) && std::abs(z) <= 1e15) {
+      const auto key = static_cast<long long>(z);
+      const auto at = std::lower_bound(keys.begin(), keys.end(), key,
+                                       [](const CptKey& k, long long v) { return k.key < v; });
+      if (at != keys.end() && at->key == key)
+        return key_gray(static_cast<std::size_t>(at - keys.begin()));
+    }
+    return key_gray(max_palette_keys);
+  }
   double v = place_in_range(z);
   if (gray_formula_) {
     const std::array<double, 2> columns{0, v};  // x (column 1) stands for the place in the range

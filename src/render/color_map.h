@@ -22,7 +22,9 @@ class ColorMapping {
   /// z range, reshaped by the gray formula and inverted for a negative image. A z below the range
   /// gives the lower gray value 0 and a z above it the upper value 1; so does a z that is not a
   /// number, which counts as lying below the range. When the range is a single value, that value
-  /// gives the middle gray 0.5.
+  /// gives the middle gray 0.5. With a categorical palette: the gray value of z's key, or for a
+  /// z that is no key in the drawn range (a fraction, a number between keys) that of the
+  /// palette's colour for other values.
   double gray_of_z(double z);
 
   /// Writes the colour setting "v g " for the gray value v, unless v repeats the value written

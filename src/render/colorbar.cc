@@ -12,6 +12,7 @@
 #include "render/color_map.h"
 #include "render/document_writer.h"
 #include "render/ps_text.h"
+#include "util/number_format.h"
 
 namespace quorix {
 namespace {
@@ -218,6 +219,24 @@ double label_width(const std::string& label) {
   return width / 1000;
 }
 
+ColorbarTicks key_ticks(const std::vector<CptKey>& keys) {
+  ColorbarTicks ticks;
+  const double n = static_cast<double>(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    ColorbarTick tick;
+    tick.value = static_cast<double>(keys[k].key);
+    tick.place = (static_cast<double>(k) + 0.5) / n;
+    tick.label = keys[k].label.empty() ? std::to_string(keys[k].key) : keys[k].label;
+    ticks.ticks.push_back(std::move(tick));
+  }
+  return ticks;
+}
+
+ColorbarTicks colorbar_ticks(const Layout& layout, double from, double to) {
+  return layout.keyed_palette ? key_ticks(layout.palette_keys)
+                              : choose_colorbar_ticks(from, to, layout.log_z);
+}
+
 ColorbarFrame place_colorbar(const LegendStyle& legend, double font_scale, const Layout& layout,
                              const ColorbarTicks& ticks) {
   const double paper_width = layout.paper.width, paper_height = layout.paper.height;
@@ -289,6 +308,17 @@ long long unit(double v) { return std::llround(v); }
 // as the document's indexed colours hold.
 void write_bar_image(DocumentWriter& out, const Layout& layout, const ColorbarFrame& frame,
                      ColorMapping& colors) {
+  if (layout.keyed_palette) {
+    // A box for each key, in the very colour its cells take.
+    const double n = static_cast<double>(layout.palette_keys.size());
+    for (std::size_t k = 0; k < layout.palette_keys.size(); ++k) {
+      const long long low = unit(frame.bottom + frame.length * static_cast<double>(k) / n);
+      const long long high = unit(frame.bottom + frame.length * static_cast<double>(k + 1) / n);
+      out << general_text(key_gray(k), 6) << " g " << unit(frame.left) << ' ' << low << ' '
+          << unit(frame.width) << ' ' << high - low << " rectfill\n";
+    }
+    return;
+  }
   const bool twelve = indexed_sample_bits(out) == 12;
   const int sample_top = twelve ? 4095 : 255;
   write_color_table(out, sample_top + 1, sample_top);
@@ -328,7 +358,7 @@ void write_bar_image(DocumentWriter& out, const Layout& layout, const ColorbarFr
 void write_colorbar(DocumentWriter& out, const LegendStyle& legend, double font_scale,
                     const Layout& layout, ColorMapping& colors) {
   const ColorbarTicks ticks =
-      choose_colorbar_ticks(layout.data_range_z.from, layout.data_range_z.to, layout.log_z);
+      colorbar_ticks(layout, layout.data_range_z.from, layout.data_range_z.to);
   const ColorbarFrame frame = place_colorbar(legend, font_scale, layout, ticks);
   out << "\n%quorix_colorbar\n8 dict begin gsave\n";
   write_bar_image(out, layout, frame, colors);
@@ -342,7 +372,10 @@ void write_colorbar(DocumentWriter& out, const LegendStyle& legend, double font_
   for (const ColorbarTick& t : ticks.ticks) {
     const long long y = unit(frame.bottom + t.place * frame.length);
     out << left + width << ' ' << y << " M " << unit(frame.tick_length) << " 0 V stroke "
-        << unit(frame.label_x) << ' ' << unit(y - 0.36 * fs) << " M (" << t.label << ") show\n";
+        << unit(frame.label_x) << ' ' << unit(y - 0.36 * fs) << " M (";
+    std::string label;
+    append_escaped(label, t.label);  // a key's label is the file's text
+    out << label << ") show\n";
   }
 
   if (!legend.colorbar_label.empty()) {

@@ -35,6 +35,14 @@ struct ColorbarTicks {
 /// an end that is not a finite number (or not positive, on a logarithmic bar) gets none.
 ColorbarTicks choose_colorbar_ticks(double from, double to, bool log_z);
 
+/// The ticks of a categorical palette's bar: one at the middle of each key's box, labelled with
+/// the key's label, else its number.
+ColorbarTicks key_ticks(const std::vector<CptKey>& keys);
+
+/// The ticks the bar of `layout` shows: its keys with a categorical palette, else those chosen
+/// for the z range `from` to `to`.
+ColorbarTicks colorbar_ticks(const Layout& layout, double from, double to);
+
 /// Where the bar and its texts lie, in page units.
 struct ColorbarFrame {
   double left = 0;    ///< The bar's left side.
@@ -59,8 +67,9 @@ ColorbarFrame place_colorbar(const LegendStyle& legend, double font_scale, const
 /// The width of a tick label in Helvetica, in units of the font size.
 double label_width(const std::string& label);
 
-/// Writes the bar: an image of 1024 samples of the map's colours from the low to the high z,
-/// its frame, ticks, labels and title (the letters at `font_scale` times their size).
+/// Writes the bar: an image of 1024 samples of the map's colours from the low to the high z (with
+/// a categorical palette, a box of each key's colour from the lowest key up), its frame, ticks,
+/// labels and title (the letters at `font_scale` times their size).
 void write_colorbar(DocumentWriter& out, const LegendStyle& legend, double font_scale,
                     const Layout& layout, ColorMapping& colors);
 

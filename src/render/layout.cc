@@ -89,9 +89,17 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
   }
   layout.z_span = z.to - z.from;
   if (map.palette) {
-    const ResolvedPalette palette = resolve_palette(*map.palette, z, log_z);
+    ResolvedPalette palette = resolve_palette(*map.palette, z, log_z);
     layout.palette = palette.table;
     layout.missing_color = palette.missing.value_or(default_missing_color);
+    // Each key of a categorical palette has its own colour: neither reshaping nor reversing the
+    // gray values can keep to it.
+    if (palette.categorical && (map.gray_formula || map.negative))
+      fail("Palette " + *map.palette + " is categorical and cannot be " +
+           (map.gray_formula ? "reshaped by a gray formula" : "reversed by the negative image") +
+           "\n");
+    layout.keyed_palette = palette.categorical;
+    layout.palette_keys = std::move(palette.keys);
   }
   if (const std::optional<RgbColor>& c = map.missing_color)
     layout.missing_color = PaletteColor{c->red / 255.0, c->green / 255.0, c->blue / 255.0};
@@ -120,7 +128,7 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
   layout.legend_levels = levels == 1 ? 2 : levels;  // two boxes, for the two ends of the range
   if (legend.colorbar) {
     const BoundingBox ink = place_colorbar(legend, page.font_scale, layout,
-                                           choose_colorbar_ticks(ranges.z.from, ranges.z.to, log_z))
+                                           colorbar_ticks(layout, ranges.z.from, ranges.z.to))
                                 .ink;
     BoundingBox& box = layout.bounding_box;
     box = {std::min(box.x0, ink.x0), std::min(box.y0, ink.y0), std::max(box.x1, ink.x1),

@@ -55,6 +55,8 @@ struct Layout {
   TickSet ticks_y;
   int legend_levels = 0;  ///< As configured, except that one discrete box becomes two.
   std::optional<PaletteTable> palette;  ///< The colours of the gray values, when a palette is chosen.
+  bool keyed_palette = false;           ///< The palette is categorical: its gray values are keys.
+  std::vector<CptKey> palette_keys;     ///< A categorical palette's keys in the drawn z range.
   /// The colour of cells with a missing value and, with a black background, of the area no cell
   /// covers: the chosen one, else with a palette its own or a gray. Absent: such cells are not
   /// drawn and the background stays black.

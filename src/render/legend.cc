@@ -8,6 +8,7 @@
 #include "render/color_map.h"
 #include "render/document_writer.h"
 #include "render/prolog.h"
+#include "render/ps_text.h"
 #include "util/number_format.h"
 
 namespace quorix {
@@ -63,6 +64,35 @@ void write_discrete_boxes(DocumentWriter& out, const LegendStyle& legend, const 
   }
 }
 
+// A column of boxes of a categorical palette's keys, the highest key at the top, each labelled
+// below with its label, else its number, placed as the discrete boxes are.
+void write_key_boxes(DocumentWriter& out, const LegendStyle& legend, const Layout& layout,
+                     ColorMapping& colors, Reporter& reporter) {
+  const double px = legend.position.x;
+  double py = legend.position.y;
+  out << "\t\t\t\t\t\t%now the palette's keys\n";
+  const std::vector<CptKey>& keys = layout.palette_keys;
+  for (std::size_t k = keys.size(); k-- > 0;) {
+    out.set_precision(0);
+    const long long left = trunc_to_int(layout.rel_page_x(px));
+    const long long right = trunc_to_int(layout.rel_page_x(px + 0.075));
+    const long long top = trunc_to_int(layout.rel_page_y(py));
+    const long long bottom = trunc_to_int(layout.rel_page_y(py - 0.02));
+    colors.write_gray(out, key_gray(k));
+    out << left << " " << top << " N " << right - left << " 0 V "
+        << " 0 " << bottom - top << " V " << left - right << " 0 s\n";
+    py -= 0.06;
+    out << "0 G ";
+    select_font(out, layout, 2800);
+    std::string label;
+    append_escaped(label, keys[k].label.empty() ? std::to_string(keys[k].key) : keys[k].label);
+    out << trunc_to_int(layout.rel_page_x(px + 0.0375)) << " "
+        << trunc_to_int(layout.rel_page_y(py)) << " M (" << label << ") Cshow\n";
+    if (!output_usable(out, reporter)) return;
+    py -= 0.04;
+  }
+}
+
 // A bar whose 1025 strips run through the map's grays from bottom to top, framed, with the
 // lowest z below it and the highest above it.
 void write_smooth_box(DocumentWriter& out, const LegendStyle& legend, bool negative,
@@ -112,6 +142,10 @@ void write_gray_legend(DocumentWriter& out, const LegendStyle& legend, bool nega
                        const Layout& layout, ColorMapping& colors, Reporter& reporter) {
   const int levels = layout.legend_levels;
   if (levels == 0) return;
+  if (layout.keyed_palette) {
+    write_key_boxes(out, legend, layout, colors, reporter);
+    return;
+  }
   if (levels < 0) {
     write_smooth_box(out, legend, negative, layout, colors, reporter);
     return;

@@ -12,7 +12,8 @@ class DocumentWriter;
 
 /// Writes the legend chosen by the layout's level count: nothing for 0, the smooth box (shaded
 /// the other way round for a `negative` image) for a negative count, else that many discrete
-/// boxes. Checks the output after each element and gives up, telling `reporter`, when the writer
+/// boxes; with a categorical palette, for any count but 0, a box for each of its keys in the
+/// drawn range with the key's label. Checks the output after each element and gives up, telling `reporter`, when the writer
 /// gives up.
 void write_gray_legend(DocumentWriter& out, const LegendStyle& legend, bool negative,
                        const Layout& layout, ColorMapping& colors, Reporter& reporter);

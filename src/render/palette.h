@@ -10,32 +10,12 @@
 #include <vector>
 
 #include "config/config.h"
+#include "render/cpt_file.h"
 #include "render/palette_tables.h"
 
 namespace quorix {
 
 class DocumentWriter;
-
-/// One line of a CPT file: the colours at z0 and z1, linear in between.
-struct CptSegment {
-  double z0 = 0;
-  PaletteColor color0;
-  double z1 = 0;
-  PaletteColor color1;
-};
-
-/// A parsed CPT file.
-struct CptPalette {
-  std::vector<CptSegment> segments;     ///< Never empty; each starts where the one before ends.
-  std::optional<PaletteColor> below;    ///< B: below the first segment.
-  std::optional<PaletteColor> above;    ///< F: above the last segment.
-  std::optional<PaletteColor> missing;  ///< N: a missing value.
-};
-
-/// Parses CPT text: "z0 r g b z1 r g b" lines (components 0..255, optionally followed by L, U, B
-/// or a ";label"), "B r g b", "F r g b" and "N r g b" lines, comments from '#', blank lines.
-/// Throws a Failure naming `source` and the line of the first fault.
-CptPalette parse_cpt(std::string_view text, std::string_view source);
 
 /// The number of colours the document's table holds.
 constexpr int palette_entries = 256;
@@ -46,15 +26,36 @@ using PaletteTable = std::array<std::array<unsigned char, 3>, palette_entries>;
 /// Samples evenly spaced colours (the first at 0, the last at 1), linearly between them.
 PaletteTable sample_palette(std::span<const PaletteColor> colors);
 
-/// Samples a CPT palette. One whose segments run from 0 to 1 maps the gray value itself; any
-/// other maps the z value the gray value stands for in `range_z` (logarithms with `log_z`, while
-/// the file holds plain values), its B and F colours (else its end colours) outside its segments.
+/// Samples a CPT palette of segments. A normalised one (z from 0 or -1 to 1) is stretched over
+/// the drawn range: linearly, or with a hard hinge its halves apart, -1..0 over the range's part
+/// below z 0 and 0..1 over the part above, the one half that applies over the whole range when
+/// it does not reach across 0 (the upper one with logarithmic z). Any other maps the z value the
+/// gray value stands for in `range_z` (logarithms with `log_z`, while the file holds plain
+/// values), its B and F colours (else its end colours) outside its segments.
 PaletteTable sample_palette(const CptPalette& palette, Range range_z, bool log_z);
+
+/// The most keys of a categorical palette that one map shows: the gray values of the keys and
+/// of other z lie 1/254 apart, a step that every form of the map keeps apart exactly (the
+/// vector form's four decimals, the image form's 12-bit and, in PDF, 8-bit samples).
+constexpr int max_palette_keys = 254;
+
+/// The gray value of the key at `slot` (0 for the lowest shown) of a categorical palette, and
+/// of a z that is no key shown (`max_palette_keys`).
+inline double key_gray(std::size_t slot) {
+  return static_cast<double>(slot) / max_palette_keys;
+}
+
+/// The table of a categorical palette: the colours of `keys` at the gray values `key_gray`,
+/// `other` at every other entry.
+PaletteTable key_table(std::span<const CptKey> keys, const PaletteColor& other);
 
 /// A palette as the run uses it.
 struct ResolvedPalette {
   PaletteTable table;
   std::optional<PaletteColor> missing;  ///< A CPT file's N colour.
+  /// A categorical palette's keys that lie in the drawn range, in order (empty for others).
+  std::vector<CptKey> keys{};
+  bool categorical = false;  ///< The palette's colours belong to keys.
 };
 
 /// Longest CPT file read; a palette needs a few hundred lines at most.
@@ -70,7 +71,8 @@ ResolvedPalette resolve_palette(const std::string& value, Range range_z, bool lo
 /// ends of every built-in palette.
 constexpr PaletteColor default_missing_color{128 / 255.0, 128 / 255.0, 128 / 255.0};
 
-/// Writes the table as a hex string /qxP and the colour procedure /g that interpolates in it.
-void write_palette(DocumentWriter& out, const PaletteTable& table);
+/// Writes the table as a hex string /qxP and the colour procedure /g that interpolates in it, or
+/// for a categorical palette (`keyed`) takes the entry of the nearest gray value `key_gray`.
+void write_palette(DocumentWriter& out, const PaletteTable& table, bool keyed = false);
 
 }  // namespace quorix

@@ -216,7 +216,7 @@ void write_prolog(DocumentWriter& out, const MapStyle& map, double font_scale,
       << "/V {rlineto}B\n/v {moveto rlineto stroke}B\n/G {setgray}B\n";
   write_colour_formulas(out);
   write_colour_operators(out, map);
-  if (layout.palette) write_palette(out, *layout.palette);
+  if (layout.palette) write_palette(out, *layout.palette, layout.keyed_palette);
   if (const std::optional<PaletteColor>& m = layout.missing_color)
     out << "/qxm {" << m->r << ' ' << m->g << ' ' << m->b << " setrgbcolor}B\t% missing values\n";
   out << procedure_block;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -94,6 +95,53 @@ TEST_F(PaletteDocument, SetupKeyAndCptFileGiveTheirColours) {
   EXPECT_GT(test::pixels_of(image, {0, 0, 255}, 2), 2000);
 }
 
+// A categorical palette paints each key's own colour and any other z (a fraction, a number
+// between keys) its N colour, exactly, in the vector and the image form, in PostScript and in
+// PDF; the colour bar and the legend show the keys with their labels.
+TEST_F(PaletteDocument, CategoricalPaletteKeepsEachKeysExactColour) {
+  write("keys.cpt",
+        "0 red ;zero\n1 0/0/255 ;one (b)\n2 #00ff00\n3 white\n7 yellow ;seven\nN 255/0/255\n");
+  // Keys in the upper scans, other values (3.5, 5) and keys in the lower ones.
+  write("keys.dat", test::grid_data({.scans = 11, .points = 11, .step = 1,
+                                     .z = [](const test::GridPoint& p) {
+                                       const double lower[] = {0, 3.5, 7, 5, 2, 1};
+                                       return p.j < 5 ? lower[(p.i / 2) % 6] : (p.i + p.j) % 4;
+                                     }}));
+  const std::vector<Rgb> keys = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 0}};
+  const Rgb other{255, 0, 255};
+  for (const std::string name : {"k.ps", "k.pdf"}) {
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{}, std::vector<std::string>{"--image=30"}}) {
+      std::vector<std::string> args = {"-i", "keys.dat", "-o", name, "--palette", "keys.cpt",
+                                       "--colorbar"};
+      args.insert(args.end(), form.begin(), form.end());
+      draw(args);
+      const test::Picture picture = render(name);
+      const std::string what = name + (form.empty() ? "" : " " + form[0]);
+      for (const Rgb& key : keys) EXPECT_GT(test::pixels_of(picture, key), 300) << what;
+      EXPECT_GT(test::pixels_of(picture, other), 1000) << what;
+      // No colour mixed from two keys, nor one a step off: every pixel is a key's colour, the
+      // N colour, or the black and white of the page.
+      long others = 0;
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+          const Rgb c = picture.rgb(x, y);
+          const bool known = c == other || c == Rgb{0, 0, 0} || c == Rgb{255, 255, 255} ||
+                             std::find(keys.begin(), keys.end(), c) != keys.end();
+          if (!known) ++others;
+        }
+      EXPECT_EQ(others, 0) << what;
+    }
+  }
+  const std::string bar = test::read_file(folder + "/k.ps");
+  for (const std::string label : {"(zero) show", "(one \\(b\\)) show", "(2) show", "(seven) show"})
+    EXPECT_NE(bar.find(label), std::string::npos) << label;
+  draw({"-i", "keys.dat", "-o", "legend.ps", "--palette", "keys.cpt", "-K", "5", "0.1", "0.9"});
+  const std::string legend = test::read_file(folder + "/legend.ps");
+  for (const std::string label : {"(zero) Cshow", "(3) Cshow", "(seven) Cshow"})
+    EXPECT_NE(legend.find(label), std::string::npos) << label;
+}
+
 TEST_F(PaletteDocument, FaultsEndTheRunWithoutADocument) {
   struct Case {
     std::string palette;
@@ -104,7 +152,9 @@ TEST_F(PaletteDocument, FaultsEndTheRunWithoutADocument) {
       {"virdis",
        "Palette virdis is neither a built-in palette (bluered, cividis, gray, inferno, magma, "
        "plasma, viridis) nor a readable CPT file\n"},
-      {"bad.cpt", "Palette file bad.cpt, line 2: expected \"z0 r g b z1 r g b\"\n"},
+      {"bad.cpt",
+       "Palette file bad.cpt, line 2: the line ends after word 7, where a component from 0 to "
+       "255 was expected\n"},
       // Refused before they are read, where they would fill the memory or wait for a writer.
       {"/dev/zero", "Palette file /dev/zero is a device, not a regular file\n"},
       {"fifo.cpt", "Palette file fifo.cpt is a FIFO, not a regular file\n"},
