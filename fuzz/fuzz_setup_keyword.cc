@@ -12,43 +12,15 @@
 #include "config/option_scanner.h"
 #include "config/setup_file.h"
 #include "fuzz_files.h"
+#include "fuzz_setup_files.h"
 #include "fuzz_support.h"
 
 using namespace quorix;
 
-namespace {
-
-/// The report that reading the setup file `name` ends with; empty when it was read.
-std::string report_of_setup(const std::string& name) {
-  std::string message;
-  fuzz::run_input([&] {
-    try {
-      SilentReporter reporter;
-      Config config;
-      read_setup_file(name, config, reporter);
-    } catch (const Failure& failure) {
-      message = failure.message;
-      throw;
-    }
-  });
-  return message;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::initialize();
-  fuzz::within_seconds(10, [] {
-    for (const std::string& name : fuzz::special_files())
-      if (report_of_setup(name).find("\nSetup file " + name + " is ") != 0) {
-        std::fprintf(stderr, "a special file was read as a setup file: %s\n", name.c_str());
-        std::abort();
-      }
-    // Comment lines without end: the reader would read on for ever.
-    const std::string endless = "<echo quorix_version: 1; yes \\#";
-    fuzz::require_refusal(report_of_setup(endless),
-                          "\nSetup file " + endless + " is larger than 1 MB (1048576 bytes)\n");
-  });
+  // Comment lines without end: the reader would read on for ever.
+  fuzz::require_setup_refusals("<echo quorix_version: 1; yes \\#");
   return 0;
 }
 
@@ -66,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require_complete_document(fuzz::draw_document(std::move(config), fuzz::sample_data));
   });
   fuzz::grow_file(path, setup_file_limit + 1);
-  fuzz::require_refusal(report_of_setup(path),
+  fuzz::require_refusal(fuzz::report_of_setup(path),
                         "\nSetup file " + path + " is larger than 1 MB (1048576 bytes)\n");
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "input/scan_pairs.h"
 #include "input/scan_reader.h"
 #include "platform/console.h"
+#include "platform/memory_reserve.h"
 #include "platform/platform.h"
 #include "render/converter.h"
 #include "render/image_map.h"
@@ -271,6 +272,10 @@ int program_main(int argc, char** argv) {
   const long long start = platform::clock_ticks();
   std::cerr << "\nProgram  quorix  (version " << release_name
             << ") by the quorix developers, everywhere\n";
+  if (!platform::hold_memory_reserve()) {
+    std::cerr << "Not enough memory, sorry.\n";  // written as it stands: no text is made
+    return 1;
+  }
   if (argc < 2) {
     std::cerr << usage_text(Config{});
     std::cerr.flush();

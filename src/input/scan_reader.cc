@@ -118,7 +118,10 @@ void ScanReader::note_read(std::size_t count) {
 
 void ScanReader::store(std::size_t& count, double x, double y, double z) {
   ScanBuffer& b = buffer_;
+  // A missing z (nan) stays missing.
   if (log_z_ && !std::isnan(z)) z = z > 0 ? std::log10(z) : -38;
+  // The arrays of a long scan grow step by step (the vectors themselves grow geometrically, so
+  // a scan of millions of points is not copied over and over).
   if (count == b.capacity) resize_all(b.capacity + growth_step);
   b.current_x[count] = x;
   b.current_y[count] = y;
@@ -170,7 +173,6 @@ bool ScanReader::read_scan_by_value(std::size_t& count) {
 
 bool ScanReader::read_scan_at_blank_lines(std::size_t& count) {
   TextReader& reader = reader_;
-  ScanBuffer& b = buffer_;
   count = 0;
   points_.restart_thinning();
   while (reader.at_line_end()) reader.skip_line();
@@ -189,15 +191,7 @@ bool ScanReader::read_scan_at_blank_lines(std::size_t& count) {
       more = false;
       break;
     }
-    // A missing z (nan) stays missing.
-    if (log_z_ && !std::isnan(z)) z = z > 0 ? std::log10(z) : -38;
-    // The arrays of a long scan grow step by step (the vectors themselves grow geometrically, so
-    // a scan of millions of points is not copied over and over).
-    if (count == b.capacity) resize_all(b.capacity + growth_step);
-    b.current_x[count] = x;
-    b.current_y[count] = y;
-    b.current_z[count] = z;
-    ++count;
+    store(count, x, y, z);
   }
   if (data_.average_points > 1)
     count = average_groups(count, static_cast<std::size_t>(data_.average_points));

@@ -2,6 +2,7 @@
 #include "render/converter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -15,8 +16,10 @@ namespace {
 constexpr const char* ghostscript = "gs";
 
 // The beginning of every Ghostscript command: no prompt, no banner, no access to files beyond
-// those named, and its messages on standard error (its standard output is the document).
-const std::vector<std::string> ghostscript_start = {
+// those named, and its messages on standard error (its standard output is the document). Kept
+// as constants, not strings: nothing may be allocated before main, where a lack of memory could
+// not be reported.
+constexpr std::array<const char*, 6> ghostscript_start = {
     ghostscript, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sstdout=%stderr"};
 
 // The ink is measured on a canvas this far beyond the paper on every side (in bp): a legend or a
@@ -201,7 +204,7 @@ std::string_view form_label(OutputForm form) {
 }
 
 std::vector<std::string> conversion_arguments(OutputForm form, const ConversionPage& page) {
-  std::vector<std::string> args = ghostscript_start;
+  std::vector<std::string> args(ghostscript_start.begin(), ghostscript_start.end());
   if (form == OutputForm::png) {
     // Smoothed letters; the map's areas stay sharp, with no seams between neighbours.
     args.insert(args.end(), {"-sDEVICE=png16m", "-r" + std::to_string(page.dpi),
@@ -232,7 +235,7 @@ std::vector<std::string> conversion_arguments(OutputForm form, const ConversionP
 }
 
 std::vector<std::string> ink_measure_arguments(bool turned) {
-  std::vector<std::string> args = ghostscript_start;
+  std::vector<std::string> args(ghostscript_start.begin(), ghostscript_start.end());
   const std::string canvas = number(measure_canvas);
   // Measured as the EPS will be drawn: turned upright, since letters turned otherwise may come out
   // a little wider or narrower.

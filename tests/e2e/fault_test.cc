@@ -528,7 +528,8 @@ TEST_F(Fault, MemoryRunningOutAnywhereEndsWithAReport) {
   };
   for (const Case& c : cases) {
     int ended_well = 0;
-    for (long limit = 4'000; limit <= c.most; limit += c.step) {
+    // Finely where the program starts up: what is made before main runs can fail there too.
+    for (long limit = 4'000; limit <= c.most; limit += limit < 12'000 ? 100 : c.step) {
       const test::RunResult result = test::run_quorix_in_address_space(limit, folder, c.args, c.input);
       if (result.exit_code == 127) continue;  // the program could not be loaded
       EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1)

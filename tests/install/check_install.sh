@@ -51,8 +51,10 @@ for picture in "$source_dir"/docs/*.png; do
   [ -e "$picture" ] || continue
   must_exist "$prefix/share/doc/quorix/docs/$(basename "$picture")"
 done
-[ "$("$prefix/bin/quorix" --version 2>/dev/null)" = "quorix $version" ] ||
-  fault "the installed quorix --version does not say quorix $version"
+case "$("$prefix/bin/quorix" --version 2>/dev/null)" in
+  "quorix $version (version "*")") ;;
+  *) fault "the installed quorix --version does not say quorix $version (version ...)" ;;
+esac
 draws_demo "$prefix/bin/quorix" "$prefix/share/doc/quorix"
 
 # --- the same under DESTDIR: the prefix is taken inside the staging folder
