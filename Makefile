@@ -55,7 +55,7 @@ demo: program
 # there), GoogleTest, Google Benchmark, zlib, libdeflate (the image form compresses faster with it),
 # gzip (the program reads and writes .gz through it), Ghostscript (the end-to-end tests render
 # every document; the program makes PDF, PNG and EPS with it), groff (the manual page is checked
-# with it), dpkg-deb (the package is), and clang with
+# with it), dpkg-deb and lintian (the package is), and clang with
 # libFuzzer for the fuzz harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on
 # Debian 12). Only what is missing is installed, after a single update of the package lists;
 # tools are looked for as commands (command:package), libraries as installed packages. pdftoppm
@@ -64,7 +64,7 @@ demo: program
 # needs it.
 DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
               pdftoppm:poppler-utils \
-              groff:groff-base dpkg-deb:dpkg gmt:gmt
+              groff:groff-base dpkg-deb:dpkg lintian:lintian gmt:gmt
 DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev
 
 deps:

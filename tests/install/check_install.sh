@@ -39,14 +39,19 @@ draws_demo() {  # PROGRAM DOC_FOLDER
 # --- cmake --install into a prefix
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/quorix share/man/man1/quorix.1 share/doc/quorix/README.md \
+for file in bin/quorix share/man/man1/quorix.1.gz share/doc/quorix/README.md \
+            share/doc/quorix/copyright share/doc/quorix/changelog.gz \
             share/doc/quorix/examples/demo.qrx share/doc/quorix/examples/demo_positional.qrx \
             share/doc/quorix/examples/showcase.qrx share/doc/quorix/examples/demo.dat; do
   must_exist "$prefix/$file"
 done
 [ -x "$prefix/bin/quorix" ] || fault "bin/quorix is not executable"
-cmp -s "$prefix/share/man/man1/quorix.1" "$source_dir/docs/quorix.1" ||
+gzip -dc "$prefix/share/man/man1/quorix.1.gz" | cmp -s - "$source_dir/docs/quorix.1" ||
   fault "the installed manual page differs from docs/quorix.1"
+cmp -s "$prefix/share/doc/quorix/copyright" "$source_dir/packaging/copyright" ||
+  fault "the installed copyright file differs from packaging/copyright"
+gzip -dc "$prefix/share/doc/quorix/changelog.gz" | head -n 1 | grep -qxF "quorix ($version) unstable; urgency=medium" ||
+  fault "the installed changelog does not begin with the release $version"
 for picture in "$source_dir"/docs/*.png; do
   [ -e "$picture" ] || continue
   must_exist "$prefix/share/doc/quorix/docs/$(basename "$picture")"
@@ -60,7 +65,7 @@ draws_demo "$prefix/bin/quorix" "$prefix/share/doc/quorix"
 # --- the same under DESTDIR: the prefix is taken inside the staging folder
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/quorix >/dev/null
 must_exist "$work/stage/opt/quorix/bin/quorix"
-must_exist "$work/stage/opt/quorix/share/man/man1/quorix.1"
+must_exist "$work/stage/opt/quorix/share/man/man1/quorix.1.gz"
 must_exist "$work/stage/opt/quorix/share/doc/quorix/examples/demo.qrx"
 
 # --- the Debian package
@@ -76,16 +81,27 @@ names() { field "$1" | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g'; }
 [ "$(field Package)" = quorix ] || fault "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fault "Version is '$(field Version)', not $version"
 # Each runtime dependency as a whole name in its list (libc6 and the C++ library too).
-for name in gzip libc6 libstdc++6; do
+for name in libc6 libstdc++6; do
   names Depends | grep -qxF "$name" || fault "Depends '$(field Depends)' does not name $name"
 done
 { names Depends; names Recommends; } | grep -qxF ghostscript ||
   fault "neither Depends nor Recommends names ghostscript"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
-for file in ./usr/bin/quorix ./usr/share/man/man1/quorix.1 \
+for file in ./usr/bin/quorix ./usr/share/man/man1/quorix.1.gz ./usr/share/doc/quorix/copyright \
             ./usr/share/doc/quorix/examples/demo.qrx ./usr/share/doc/quorix/examples/demo.dat; do
   grep -qx "$file" "$work/contents" || fault "the package lacks $file"
 done
+# gzip is essential on Debian, so the package does not name it (lintian counts naming it without a
+# version an error).
+names Depends | grep -qxF gzip && fault "Depends '$(field Depends)' names the essential gzip"
+# Debian's own check of the package: no error. Its warnings are printed, not counted.
+if command -v lintian >/dev/null; then
+  lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
+  grep '^E: ' "$work/lintian" && fault "lintian finds errors in $(basename "$deb")"
+  cat "$work/lintian"
+else
+  fault "lintian is missing (make deps installs it)"
+fi
 dpkg-deb -x "$deb" "$work/unpacked"
 draws_demo "$work/unpacked/usr/bin/quorix" "$work/unpacked/usr/share/doc/quorix"
 
