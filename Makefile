@@ -4,7 +4,8 @@
 #   make test   installs what the tests need, builds with warnings as errors, and runs every test,
 #               normally and under AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz
 #               harness for a short while; its last line says what passed
-#   make bench  runs the whole-program benchmark and the Google Benchmark cases
+#   make bench  runs the whole-program benchmark, the route benchmark (quorix to PNG, PDF and SVG
+#               beside GMT and matplotlib) and the Google Benchmark cases
 #   make install   installs the program, its manual page and the examples under PREFIX
 #                  (/usr/local), staged under DESTDIR when that is given
 #   make package   builds the Debian package quorix_VERSION_ARCH.deb in the build folder
@@ -113,6 +114,7 @@ bench:
 	$(call configure,$(BUILD)-bench) -DCMAKE_BUILD_TYPE=Release -DQUORIX_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS) --target quorix quorix_bench make_data naive_floor charconv_floor
 	bench/run_bench.sh $(BUILD)-bench
+	bench/run_routes.sh $(BUILD)-bench
 	$(BUILD)-bench/quorix_bench
 
 # The harnesses (fuzz/*.cc), instrumented for libFuzzer and checked by ASan and UBSan.
