@@ -304,8 +304,8 @@ std::vector<std::string> conversion_arguments(OutputForm form, const ConversionP
       args.push_back("-sDEVICE=png16m");
     else if (form == OutputForm::jpeg)
       args.insert(args.end(), {"-sDEVICE=jpeg", "-dJPEGQ=" + std::to_string(jpeg_quality)});
-    else  // lossless, compressed as PNG's flat areas are
-      args.insert(args.end(), {"-sDEVICE=tiff24nc", "-sCompression=lzw"});
+    else  // lossless, compressed as PNG's flat areas are; no clock time, as in a PNG
+      args.insert(args.end(), {"-sDEVICE=tiff24nc", "-sCompression=lzw", "-dTIFFDateTime=false"});
     args.insert(args.end(), {"-r" + std::to_string(page.dpi), "-dTextAlphaBits=4"});
   } else {
     // The page stays as the document draws it: no turning guessed from the text's direction.

@@ -110,7 +110,9 @@ TEST(GhostscriptArguments, ChooseTheDeviceOfTheForm) {
   const std::pair<OutputForm, std::vector<std::string>> devices[] = {
       {OutputForm::png, {"-sDEVICE=png16m", "-r72", "-dTextAlphaBits=4"}},
       {OutputForm::jpeg, {"-sDEVICE=jpeg", "-dJPEGQ=90", "-r72", "-dTextAlphaBits=4"}},
-      {OutputForm::tiff, {"-sDEVICE=tiff24nc", "-sCompression=lzw", "-r72", "-dTextAlphaBits=4"}},
+      {OutputForm::tiff,
+       {"-sDEVICE=tiff24nc", "-sCompression=lzw", "-dTIFFDateTime=false", "-r72",
+        "-dTextAlphaBits=4"}},
       {OutputForm::pdf, {"-sDEVICE=pdfwrite", "-dAutoRotatePages=/None"}},
       {OutputForm::svg, {"-sDEVICE=pdfwrite", "-dAutoRotatePages=/None"}},
   };
