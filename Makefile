@@ -60,7 +60,7 @@ demo: program
 # libFuzzer for the fuzz harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on
 # Debian 12). Only what is missing is installed, after a single update of the package lists;
 # tools are looked for as commands (command:package), libraries as installed packages. pdftoppm
-# (poppler-utils) renders the PDF documents in the tests. gmt is for the tests only: GMT is the
+# (poppler-utils) renders the PDF documents in the tests, and its pdftocairo makes the SVG outputs. gmt is for the tests only: GMT is the
 # peer whose palette files they read and whose colours they compare with; the program never
 # needs it.
 DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
