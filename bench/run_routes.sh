@@ -212,6 +212,7 @@ for set in $data_sets; do
     check "$set: quorix -o x.png / matplotlib PNG" "$(ratio_median "$set" png mpl_png)" 1
     check "$set: quorix --modern -o x.png / matplotlib PNG" \
       "$(ratio_median "$set" modern_png mpl_png)" 1
+    check "$set: quorix -o x.pdf / matplotlib PDF" "$(ratio_median "$set" pdf mpl_pdf)" 1
     check "$set: quorix --modern -o x.pdf / matplotlib PDF" \
       "$(ratio_median "$set" modern_pdf mpl_pdf)" 1
   fi
