@@ -4,7 +4,8 @@
 #   make test   installs what the tests need, builds with warnings as errors, and runs every test,
 #               normally and under AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz
 #               harness for a short while; its last line says what passed
-#   make bench  runs the whole-program benchmark and the Google Benchmark cases
+#   make bench  runs the whole-program benchmark, the route benchmark (quorix to PNG, PDF and SVG
+#               beside GMT and matplotlib) and the Google Benchmark cases
 #   make install   installs the program, its manual page and the examples under PREFIX
 #                  (/usr/local), staged under DESTDIR when that is given
 #   make package   builds the Debian package quorix_VERSION_ARCH.deb in the build folder
@@ -59,7 +60,7 @@ demo: program
 # libFuzzer for the fuzz harnesses (libclang-rt-dev follows clang's version: libclang-rt-14-dev on
 # Debian 12). Only what is missing is installed, after a single update of the package lists;
 # tools are looked for as commands (command:package), libraries as installed packages. pdftoppm
-# (poppler-utils) renders the PDF documents in the tests. gmt is for the tests only: GMT is the
+# (poppler-utils) renders the PDF documents in the tests, and its pdftocairo makes the SVG outputs. gmt is for the tests only: GMT is the
 # peer whose palette files they read and whose colours they compare with; the program never
 # needs it.
 DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
@@ -113,6 +114,7 @@ bench:
 	$(call configure,$(BUILD)-bench) -DCMAKE_BUILD_TYPE=Release -DQUORIX_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS) --target quorix quorix_bench make_data naive_floor charconv_floor
 	bench/run_bench.sh $(BUILD)-bench
+	bench/run_routes.sh $(BUILD)-bench
 	$(BUILD)-bench/quorix_bench
 
 # The harnesses (fuzz/*.cc), instrumented for libFuzzer and checked by ASan and UBSan.

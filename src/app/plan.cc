@@ -8,6 +8,7 @@
 #include "input/autoscale.h"
 #include "input/scan_break.h"
 #include "platform/platform.h"
+#include "render/converter.h"
 #include "text/text_reader.h"
 
 namespace quorix {
@@ -16,7 +17,7 @@ namespace {
 // A large map becomes an image, unless the form was chosen.
 std::optional<int> map_form_for(const MapStyle& map, std::uint64_t points, bool estimated,
                                 Reporter& reporter) {
-  if (!map.image_when_large || map.image_dpi || points <= image_point_threshold)
+  if (!map.image_when_large || map.vector || map.image_dpi || points <= image_point_threshold)
     return map.image_dpi;
   reporter.account("The map has " + std::string(estimated ? "about " : "") +
                    std::to_string(points) + " points: it is drawn as an image of " +
@@ -79,14 +80,20 @@ RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
     plan.scan_break = resolve_scan_break(config, text, text.size() < scan_break_look_ahead,
                                          plan.first_lines->first_line, reporter);
   }
+  // A picture's map is drawn in the picture's own pixels: as vectors it would take Ghostscript
+  // many times longer to come to the same pixels.
+  const bool picture =
+      !config.map.vector && is_picture(output_form_of(config.output.file.value_or("-")));
+  if (picture) plan.image_dpi = config.output.dpi;
   if (config.scales.autoscale.any()) {
     const int first_line = plan.first_lines ? plan.first_lines->first_line : config.data.first_line;
     const DataRanges ranges =
         run_autoscale(config.data, config.scales, first_line, plan.readable, random, reporter,
                       plan.scan_break.value_or(ScanBreak::blank_line));
     plan.ranges = {ranges.x, ranges.y, ranges.z};
-    plan.image_dpi = map_form_for(config.map, ranges.points, false, reporter);
-  } else if (config.map.image_when_large && !config.map.image_dpi) {
+    if (!picture) plan.image_dpi = map_form_for(config.map, ranges.points, false, reporter);
+  } else if (!picture && config.map.image_when_large && !config.map.vector &&
+             !config.map.image_dpi) {
     // Without an autoscale pass the points are not counted: a plain file's size tells about how
     // many there are.
     if (const std::optional<std::uint64_t> size = plan.readable.plain_file_size()) {

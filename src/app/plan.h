@@ -42,7 +42,8 @@ struct RunPlan {
 /// Plans a run of `config` over `data` (the source its data file names, or data given in
 /// memory). Copies data that are read twice but can be read only once; looks at the first lines
 /// of a file when the notes follow the text; checks that a named output can be written before
-/// the autoscale pass reads everything; runs that pass; and chooses the image form for a large
+/// the autoscale pass reads everything; runs that pass; and chooses the image form: at the
+/// picture's resolution for a picture (PNG, JPEG, TIFF) unless --vector is named, and for a large
 /// map when the configuration leaves that to the run (telling `reporter`). Fails with the report
 /// of whatever stands in the way.
 RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random, Reporter& reporter);

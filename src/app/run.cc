@@ -71,6 +71,9 @@ void Run::settle() {
     config_.emplace(std::move(settled.config));
   }
   const Config& config = *config_;
+  // A picture form no converter writes is refused before anything is read or written.
+  if (config.output.file && !test_sink_)
+    if (std::optional<std::string> refused = refused_output(*config.output.file)) fail(*refused);
   // Megabytes of PostScript on a terminal help nobody; "-o-" still asks for them.
   if (!config.output.file && !test_sink_ && platform::is_terminal(1))
     fail("No output named and standard output is a terminal: name the document with -o FILE "

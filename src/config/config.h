@@ -149,6 +149,8 @@ struct MapStyle {
   bool compact = false;           ///< Compact form of the grid map.
   std::optional<int> image_dpi;   ///< Present: the map is asked for as an image of this resolution.
   bool image_when_large = false;  ///< A map of many points becomes an image (see modern.h).
+  /// --vector: the map as vectors even where the destination is a picture or the map is large.
+  bool vector = false;
   bool negative = false;          ///< Negative image.
   bool black_background = false;
   ColorMode color_mode = ColorMode::gray;

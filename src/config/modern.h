@@ -7,9 +7,11 @@
 
 namespace quorix {
 
-/// A map of more points than this is drawn as an image when `MapStyle::image_when_large` holds:
-/// as vectors its document would grow past what viewers show comfortably.
-constexpr std::uint64_t image_point_threshold = 250000;
+/// A map of more points than this is drawn as an image when `MapStyle::image_when_large` holds.
+/// Measured (bench/run_routes.sh, its sweep): a PDF made by Ghostscript and shown by a viewer at
+/// screen resolution costs as much as vectors and as a 300 dpi picture at about 70 x 70 points,
+/// and the vectors take 1.2 times as long at 100 x 100, growing with every point after.
+constexpr std::uint64_t image_point_threshold = 5000;
 
 /// Sets the present-day defaults, before the setup file and the options are read so that every
 /// one of them can still be overridden: all three ranges found from the data, the first two

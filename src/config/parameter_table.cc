@@ -479,16 +479,20 @@ constexpr Parameter table[] = {
      .arity = Arity::optional,
      .value = {ValueKind::whole, "a whole number of dots per inch from 10 to 2400", min_image_dpi,
                max_image_dpi},
-     .set = [](Config& c,
-               const Value& v) { c.map.image_dpi = v.given ? whole_of(v) : default_image_dpi; },
+     .set =
+         [](Config& c, const Value& v) {
+           c.map.image_dpi = v.given ? whole_of(v) : default_image_dpi;
+           c.map.vector = false;
+         },
      .help = "--image[=DPI]    ... the map as one picture (default 300 dpi); --vector: never\n"},
     {.name = "vector form",
      .long_name = "vector",
-     .value = no_value,
+     .key = "vector:",
+     .value = flag_value,
      .set =
-         [](Config& c, const Value&) {
-           c.map.image_dpi.reset();
-           c.map.image_when_large = false;
+         [](Config& c, const Value& v) {
+           if (v.on) c.map.image_dpi.reset();
+           c.map.vector = v.on;
          }},
     {.name = "scan ends",
      .long_name = "scans",

@@ -125,18 +125,19 @@ FilterStart start_filter(const std::vector<std::string>& argv, int output_fd, in
 }
 
 FinishedProgram run_collecting_errors(const std::vector<std::string>& argv, int input_fd,
-                                      std::size_t error_limit) {
+                                      std::size_t error_limit, int output_fd) {
   FinishedProgram result;
-  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int output = output_fd >= 0 ? fcntl(output_fd, F_DUPFD_CLOEXEC, 0)
+                                    : open("/dev/null", O_WRONLY | O_CLOEXEC);
   int ends[2];
-  if (nowhere < 0 || pipe2(ends, O_CLOEXEC) != 0) {
-    if (nowhere >= 0) close(nowhere);
+  if (output < 0 || pipe2(ends, O_CLOEXEC) != 0) {
+    if (output >= 0) close(output);
     result.problem = StartProblem::other;
     return result;
   }
   int pid = -1;
-  result.problem = spawn_process(argv, {{input_fd, 0}, {nowhere, 1}, {ends[1], 2}}, pid);
-  close(nowhere);
+  result.problem = spawn_process(argv, {{input_fd, 0}, {output, 1}, {ends[1], 2}}, pid);
+  close(output);
   close(ends[1]);
   if (result.problem == StartProblem::none) {
     char buffer[4096];

@@ -56,10 +56,11 @@ struct FinishedProgram {
 };
 
 /// Runs argv[0] (searched on PATH, never through a shell) to its end with its standard input read
-/// from `input_fd`, its standard output thrown away and its standard error collected: the first
-/// `error_limit` bytes are kept, the rest is read and dropped.
+/// from `input_fd`, its standard output written into `output_fd` (thrown away when negative) and
+/// its standard error collected: the first `error_limit` bytes are kept, the rest is read and
+/// dropped.
 FinishedProgram run_collecting_errors(const std::vector<std::string>& argv, int input_fd,
-                                      std::size_t error_limit);
+                                      std::size_t error_limit, int output_fd = -1);
 
 /// Whether `name` is an executable file in one of the folders of PATH (as the start of a child
 /// would find it).

@@ -96,7 +96,7 @@ void ColorMapping::write_gray(DocumentWriter& out, double v) {
 }
 
 int indexed_sample_bits(const DocumentWriter& out) {
-  return out.form() == OutputForm::pdf ? 8 : 12;
+  return out.form() == OutputForm::pdf || out.form() == OutputForm::svg ? 8 : 12;
 }
 
 void write_color_table(DocumentWriter& out, int entries, int steps) {

@@ -55,7 +55,7 @@ class ColorMapping {
 
 /// The bits of an indexed colour's sample that the document can hold: twelve, or eight where it
 /// is made into PDF, whose indexed colours go no further (its maker would turn an image of
-/// finer samples into a rectangle for every run of pixels).
+/// finer samples into a rectangle for every run of pixels), an SVG too.
 int indexed_sample_bits(const DocumentWriter& out);
 
 /// Writes the procedure that fills `qxlut`, the colour table of an indexed image, through the

@@ -1,4 +1,5 @@
-// Ghostscript as the converter of the document into PDF, PNG and EPS.
+// Ghostscript as the converter of the document into PDF, PNG, JPEG, TIFF and EPS, and with
+// pdftocairo after it into SVG.
 #include "render/converter.h"
 
 #include <algorithm>
@@ -14,6 +15,26 @@ namespace quorix {
 namespace {
 
 constexpr const char* ghostscript = "gs";
+constexpr const char* svg_maker = "pdftocairo";
+
+// The output endings each form is written for, in any case.
+struct FormEnding {
+  std::string_view ending;
+  OutputForm form;
+};
+constexpr FormEnding form_endings[] = {
+    {".pdf", OutputForm::pdf},   {".png", OutputForm::png},   {".jpg", OutputForm::jpeg},
+    {".jpeg", OutputForm::jpeg}, {".tif", OutputForm::tiff},  {".tiff", OutputForm::tiff},
+    {".svg", OutputForm::svg},   {".eps", OutputForm::eps},
+};
+
+// Picture endings in common use that neither Ghostscript nor pdftocairo writes: such a name is
+// refused rather than given PostScript, which no picture viewer would open.
+constexpr std::string_view refused_endings[] = {".gif",  ".webp", ".bmp", ".avif", ".heic",
+                                                ".heif", ".jxl",  ".jp2", ".ico",  ".tga"};
+
+// JPEG's quality (0 to 100): a map's flat areas and sharp letters without visible blocks.
+constexpr int jpeg_quality = 90;
 
 // The beginning of every Ghostscript command: no prompt, no banner, no access to files beyond
 // those named, and its messages on standard error (its standard output is the document). Kept
@@ -93,6 +114,57 @@ class GhostscriptSink : public ByteSink {
   int errors_fd_;
   Reporter& reporter_;
   bool ok_ = true;
+  bool abandoned_ = false;
+  std::string report_;
+};
+
+// SVG: Ghostscript makes a PDF into a scratch file, then pdftocairo reads it and writes the
+// target. A PDF must be read from its end, so pdftocairo cannot begin before Ghostscript is done.
+class SvgSink : public ByteSink {
+ public:
+  SvgSink(std::unique_ptr<ByteSink> pdf, int scratch_fd, int target_fd)
+      : pdf_(std::move(pdf)), scratch_fd_(scratch_fd), target_fd_(target_fd) {}
+  ~SvgSink() override { close(); }
+  bool write(const char* data, std::size_t size) override { return pdf_->write(data, size); }
+  bool close() override {
+    if (scratch_fd_ < 0) return ok_;
+    if (abandoned_) {
+      pdf_->abandon();
+      ok_ = pdf_->close();
+    } else if (!pdf_->close()) {
+      report_ = pdf_->failure_report();
+    } else {
+      ok_ = make_svg();
+    }
+    platform::close_fd(scratch_fd_);
+    platform::close_fd(target_fd_);
+    scratch_fd_ = target_fd_ = -1;
+    return ok_;
+  }
+  void abandon() override { abandoned_ = true; }
+  std::string failure_report() const override { return report_; }
+
+ private:
+  bool make_svg() {
+    if (!platform::rewind_file(scratch_fd_)) return false;
+    const platform::FinishedProgram made =
+        platform::run_collecting_errors(svg_arguments(), scratch_fd_, message_limit, target_fd_);
+    if (made.problem != platform::StartProblem::none) {
+      report_ = std::string("Cannot convert to SVG: ") + svg_maker + " could not be started\n";
+      return false;
+    }
+    if (made.succeeded) return true;
+    std::string_view said = made.errors;
+    said = said.substr(0, said.find('\n'));
+    report_ = std::string("Cannot convert to SVG: ") + svg_maker + " failed" +
+              (said.empty() ? std::string() : ": " + std::string(said)) + "\n";
+    return false;
+  }
+
+  std::unique_ptr<ByteSink> pdf_;
+  int scratch_fd_;
+  int target_fd_;
+  bool ok_ = false;
   bool abandoned_ = false;
   std::string report_;
 };
@@ -183,10 +255,25 @@ class EpsSink : public ByteSink {
 
 OutputForm output_form_of(std::string_view name) {
   if (name.empty() || name == "-" || name.front() == '|') return OutputForm::postscript;
-  if (ends_with_folded(name, ".pdf")) return OutputForm::pdf;
-  if (ends_with_folded(name, ".png")) return OutputForm::png;
-  if (ends_with_folded(name, ".eps")) return OutputForm::eps;
+  for (const FormEnding& e : form_endings)
+    if (ends_with_folded(name, e.ending)) return e.form;
   return OutputForm::postscript;
+}
+
+bool is_picture(OutputForm form) {
+  return form == OutputForm::png || form == OutputForm::jpeg || form == OutputForm::tiff;
+}
+
+std::optional<std::string> refused_output(std::string_view name) {
+  if (name.empty() || name == "-" || name.front() == '|') return std::nullopt;
+  for (const std::string_view ending : refused_endings) {
+    if (!ends_with_folded(name, ending)) continue;
+    std::string report = "Cannot write " + std::string(name) + ": no " + std::string(ending) +
+                         " pictures are made; an output's name ends in";
+    for (const FormEnding& e : form_endings) report += " " + std::string(e.ending);
+    return report + ", or in anything else for PostScript\n";
+  }
+  return std::nullopt;
 }
 
 std::string_view form_label(OutputForm form) {
@@ -197,6 +284,12 @@ std::string_view form_label(OutputForm form) {
       return "PNG";
     case OutputForm::eps:
       return "EPS";
+    case OutputForm::svg:
+      return "SVG";
+    case OutputForm::jpeg:
+      return "JPEG";
+    case OutputForm::tiff:
+      return "TIFF";
     case OutputForm::postscript:
       break;
   }
@@ -205,10 +298,15 @@ std::string_view form_label(OutputForm form) {
 
 std::vector<std::string> conversion_arguments(OutputForm form, const ConversionPage& page) {
   std::vector<std::string> args(ghostscript_start.begin(), ghostscript_start.end());
-  if (form == OutputForm::png) {
+  if (is_picture(form)) {
     // Smoothed letters; the map's areas stay sharp, with no seams between neighbours.
-    args.insert(args.end(), {"-sDEVICE=png16m", "-r" + std::to_string(page.dpi),
-                             "-dTextAlphaBits=4"});
+    if (form == OutputForm::png)
+      args.push_back("-sDEVICE=png16m");
+    else if (form == OutputForm::jpeg)
+      args.insert(args.end(), {"-sDEVICE=jpeg", "-dJPEGQ=" + std::to_string(jpeg_quality)});
+    else  // lossless, compressed as PNG's flat areas are; no clock time, as in a PNG
+      args.insert(args.end(), {"-sDEVICE=tiff24nc", "-sCompression=lzw", "-dTIFFDateTime=false"});
+    args.insert(args.end(), {"-r" + std::to_string(page.dpi), "-dTextAlphaBits=4"});
   } else {
     // The page stays as the document draws it: no turning guessed from the text's direction.
     args.insert(args.end(), {"-sDEVICE=pdfwrite", "-dAutoRotatePages=/None"});
@@ -233,6 +331,8 @@ std::vector<std::string> conversion_arguments(OutputForm form, const ConversionP
   args.push_back("-_");
   return args;
 }
+
+std::vector<std::string> svg_arguments() { return {svg_maker, "-svg", "-", "-"}; }
 
 std::vector<std::string> ink_measure_arguments(bool turned) {
   std::vector<std::string> args(ghostscript_start.begin(), ghostscript_start.end());
@@ -358,18 +458,41 @@ std::unique_ptr<ByteSink> start_conversion(OutputForm form, const ConversionPage
     }
     return std::make_unique<EpsSink>(scratch, target.fd, target.name, page.paper.landscape);
   }
+  int gs_target = target.fd;
+  if (form == OutputForm::svg) {
+    // Told before the map is drawn, as for an EPS.
+    if (!platform::program_on_path(svg_maker)) {
+      platform::close_fd(target.fd);
+      problem = std::string("Cannot convert to SVG: ") + svg_maker +
+                " is not installed (Debian package poppler-utils)\n";
+      return nullptr;
+    }
+    gs_target = platform::create_unnamed_file(target.scratch_folder);
+    if (gs_target < 0) {
+      platform::close_fd(target.fd);
+      problem = "Cannot write a scratch file in " + target.scratch_folder + " for the SVG !\n";
+      return nullptr;
+    }
+  }
   // Without a file in memory Ghostscript speaks on our standard error, as it would alone.
   const int errors = platform::create_memory_file();
   const platform::FilterStart started =
-      platform::start_filter(conversion_arguments(form, page), target.fd, errors);
-  // Ghostscript has its own copy of the target.
-  platform::close_fd(target.fd);
+      platform::start_filter(conversion_arguments(form, page), gs_target, errors);
   if (started.problem != platform::StartProblem::none) {
     platform::close_fd(errors);
+    if (gs_target != target.fd) platform::close_fd(gs_target);
+    platform::close_fd(target.fd);
     problem = start_failure(form, started.problem);
     return nullptr;
   }
-  return std::make_unique<GhostscriptSink>(form, target.name, started.child, errors, reporter);
+  auto converted =
+      std::make_unique<GhostscriptSink>(form, target.name, started.child, errors, reporter);
+  if (form != OutputForm::svg) {
+    // Ghostscript has its own copy of the target.
+    platform::close_fd(target.fd);
+    return converted;
+  }
+  return std::make_unique<SvgSink>(std::move(converted), gs_target, target.fd);
 }
 
 }  // namespace quorix

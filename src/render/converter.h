@@ -1,6 +1,7 @@
-// PDF, PNG and EPS documents made by Ghostscript from the PostScript document, chosen by the
-// output name: the form of a name, Ghostscript's arguments, the ink box of an EPS, and the
-// destinations that run the conversion.
+// PDF, PNG, JPEG, TIFF, SVG and EPS documents made by Ghostscript (and pdftocairo for SVG) from
+// the PostScript document, chosen by the output name: the form of a name, the picture endings
+// refused, Ghostscript's arguments, the ink box of an EPS, and the destinations that run the
+// conversion.
 #pragma once
 
 #include <memory>
@@ -15,23 +16,36 @@
 
 namespace quorix {
 
-/// The form an output name asks for by its ending, in any case: ".pdf", ".png" or ".eps"; every
-/// other name (".ps", ".gz", standard output, a pipe) is PostScript.
+/// The form an output name asks for by its ending, in any case: ".pdf", ".png", ".eps", ".svg",
+/// ".jpg" or ".jpeg", ".tif" or ".tiff"; every other name (".ps", ".gz", standard output, a pipe)
+/// is PostScript.
 OutputForm output_form_of(std::string_view name);
 
-/// "PDF", "PNG", "EPS" (and "PostScript").
+/// Whether `form` is a picture of pixels (PNG, JPEG, TIFF), drawn at the output's resolution.
+bool is_picture(OutputForm form);
+
+/// The report that refuses an output name ending, in any case, in a picture form that none of
+/// the converters writes (".gif", ".webp", ".bmp" ...), with the endings that work; nothing for
+/// every other name (standard output, a pipe and a ".gz" name included).
+std::optional<std::string> refused_output(std::string_view name);
+
+/// "PDF", "PNG", "EPS", "SVG", "JPEG", "TIFF" (and "PostScript").
 std::string_view form_label(OutputForm form);
 
 /// What a conversion needs to know of the page.
 struct ConversionPage {
   PaperFormat paper;      ///< The paper the document is laid out on.
-  int dpi = default_dpi;  ///< Resolution of a PNG.
+  int dpi = default_dpi;  ///< Resolution of a picture (PNG, JPEG, TIFF).
 };
 
 /// Ghostscript's arguments (the program's name first) that read the document on standard input
-/// and write it as `form` (PDF or PNG) on standard output: a page of the paper's size, a turned
-/// (landscape) paper shown upright.
+/// and write it as `form` on standard output (PDF for an SVG, which pdftocairo makes of it): a
+/// page of the paper's size, a turned (landscape) paper shown upright.
 std::vector<std::string> conversion_arguments(OutputForm form, const ConversionPage& page);
+
+/// pdftocairo's arguments that read a PDF on standard input and write it as SVG on standard
+/// output.
+std::vector<std::string> svg_arguments();
 
 /// The rectangle that encloses the ink of a page, in bp.
 struct InkBox {
@@ -68,10 +82,11 @@ std::string ghostscript_failure(OutputForm form, std::string_view output, std::s
 struct ConversionTarget {
   int fd;                      ///< The file written; its ownership passes to the conversion.
   std::string name;            ///< The output's name as given, for reports.
-  std::string scratch_folder;  ///< Where an EPS keeps the document until it is measured.
+  std::string scratch_folder;  ///< Where an EPS keeps the document until it is measured, and an
+                               ///< SVG its PDF until pdftocairo reads it.
 };
 
-/// Starts the conversion of the document into `form` (PDF, PNG or EPS) written into `target.fd`
+/// Starts the conversion of the document into `form` (any but PostScript) written into `target.fd`
 /// (closed at once on a failure): the destination that takes the document. Ghostscript's
 /// warnings on a conversion that succeeds go to `reporter`, which must outlive the destination.
 /// Nothing, with `problem` set to the report, when Ghostscript cannot be started.

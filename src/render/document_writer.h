@@ -54,8 +54,9 @@ struct ConversionPage;
 /// The answer of `check_output`.
 enum class OutputState { ok, problem, give_up };
 
-/// The form of the document written to a named file.
-enum class OutputForm { postscript, pdf, png, eps };
+/// The form of the document written to a named file: PostScript, or what is made of it (the
+/// vector forms PDF, EPS and SVG, the pictures PNG, JPEG and TIFF).
+enum class OutputForm { postscript, pdf, png, eps, svg, jpeg, tiff };
 
 /// The writer. Reals are written in the current notation: general (as "%.*g") or fixed (as
 /// "%.*f"), with the current precision; it starts in general notation with precision 6. It owns

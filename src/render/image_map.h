@@ -86,10 +86,10 @@ std::size_t image_memory(const Layout& layout, int dpi);
 /// resolution whose picture, with room to spare for the rest of the run, can.
 void require_image_memory(const Layout& layout, int dpi);
 
-/// Whether the destination's device shows a turned page upright: the conversions into PDF and
-/// PNG do.
+/// Whether the destination's device shows a turned page upright: every conversion but the EPS's
+/// does.
 inline bool turns_page_upright(const DocumentWriter& out) {
-  return out.form() == OutputForm::pdf || out.form() == OutputForm::png;
+  return out.form() != OutputForm::postscript && out.form() != OutputForm::eps;
 }
 
 /// The picture of a map form and its place on the page; it writes itself into the document.

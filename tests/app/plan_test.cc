@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "config/modern.h"
@@ -85,10 +86,10 @@ TEST(Plan, AutoscaledAxesTakeTheDataAndTheOthersStayAsConfigured) {
 }
 
 TEST(Plan, ALargeMapBecomesAnImageUnlessItsFormWasChosen) {
-  // 250 001 points, one more than a map may have as vectors.
+  // 5001 points, one more than a map may have as vectors.
   std::string data;
-  for (int i = 0; i <= 250000; ++i)
-    data += std::to_string(i % 500) + ' ' + std::to_string(i / 500) + ' ' + std::to_string(i % 7) +
+  for (int i = 0; i <= 5000; ++i)
+    data += std::to_string(i % 50) + ' ' + std::to_string(i / 50) + ' ' + std::to_string(i % 7) +
             '\n';
   Config config;
   apply_modern_defaults(config);
@@ -97,18 +98,58 @@ TEST(Plan, ALargeMapBecomesAnImageUnlessItsFormWasChosen) {
   EXPECT_EQ(plan_over(config, data, reporter).image_dpi, default_image_dpi);
   const std::string& told = reporter.of(ReportKind::account);
   EXPECT_EQ(told.substr(told.rfind("The map")),
-            "The map has 250001 points: it is drawn as an image of 300 dpi (--vector draws it "
+            "The map has 5001 points: it is drawn as an image of 300 dpi (--vector draws it "
             "with vectors)\n");
 
   config.map.image_dpi = 150;
   EXPECT_EQ(plan_over(config, data).image_dpi, 150);
   config.map.image_dpi.reset();
+  config.map.vector = true;
+  EXPECT_FALSE(plan_over(config, data).image_dpi.has_value());
+  config.map.vector = false;
   config.map.image_when_large = false;
   EXPECT_FALSE(plan_over(config, data).image_dpi.has_value());
 
-  data.erase(data.rfind("0 500 "));  // 250 000 points
+  data.erase(data.rfind("0 100 "));  // 5000 points
   config.map.image_when_large = true;
   EXPECT_FALSE(plan_over(config, data).image_dpi.has_value());
+}
+
+// A picture's map is an image at the picture's own resolution, whether modern or not and however
+// few its points, unless --vector is named; the document forms keep vectors for a small map.
+TEST(Plan, APictureDrawsItsMapInItsOwnPixels) {
+  struct Case {
+    const char* output;
+    bool modern;
+    bool vector;
+    std::optional<int> image_dpi;  ///< --image=DPI
+    std::optional<int> expected;
+  };
+  const Case cases[] = {
+      {"map.png", false, false, std::nullopt, 72},
+      {"MAP.JPG", false, false, std::nullopt, 72},
+      {"map.tiff", true, false, std::nullopt, 72},
+      {"map.png", false, false, 300, 72},  // resampled pixels would blur the cells' edges
+      {"map.png", false, true, std::nullopt, std::nullopt},
+      {"map.png", true, true, std::nullopt, std::nullopt},
+      {"map.pdf", false, false, std::nullopt, std::nullopt},
+      {"map.svg", true, false, std::nullopt, std::nullopt},
+      {"map.ps", false, false, 200, 200},
+      {"|cat > x.png", false, false, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + (c.modern ? " modern" : "") + (c.vector ? " vector" : ""));
+    Config config = notes_follow_the_text();
+    if (c.modern) apply_modern_defaults(config);
+    config.output.file = c.output;
+    config.output.dpi = 72;
+    config.map.vector = c.vector;
+    config.map.image_dpi = c.image_dpi;
+    test::RecordingReporter reporter;
+    EXPECT_EQ(plan_over(config, "a\nb\n1 2 3\n2 2 4\n\n1 3 5\n2 3 6\n", reporter).image_dpi,
+              c.expected);
+    EXPECT_EQ(reporter.of(ReportKind::account).find("The map has"), std::string::npos);
+  }
 }
 
 TEST(Plan, ScansEndWhereTheDataShowThemWhenTheyChoose) {

@@ -57,7 +57,7 @@ std::string describe(const Config& c) {
   else
     out << '-';
   out << "\nimage " << (m.image_dpi ? std::to_string(*m.image_dpi) : "-") << " when large "
-      << m.image_when_large;
+      << m.image_when_large << " vector " << m.vector;
   const PageStyle& p = c.page;
   out << "\npaper ";
   if (p.paper) {

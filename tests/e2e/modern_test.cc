@@ -176,9 +176,9 @@ TEST_F(ModernDocument, BelongsOnTheCommandLine) {
 }
 
 TEST_F(ModernDocument, ALargeMapBecomesAnImageUnlessTheFormIsChosen) {
-  test::write_file(folder + "/large.dat", many_points(250001));
-  test::write_file(folder + "/limit.dat", many_points(250000));
-  const std::string report = "The map has 250001 points: it is drawn as an image of 300 dpi";
+  test::write_file(folder + "/large.dat", many_points(5001));
+  test::write_file(folder + "/limit.dat", many_points(5000));
+  const std::string report = "The map has 5001 points: it is drawn as an image of 300 dpi";
   struct Case {
     const char* data;
     std::vector<std::string> extra;

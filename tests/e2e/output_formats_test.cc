@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -317,6 +318,11 @@ TEST_F(OutputFormats, NamesAreTakenAsTheyAreInAnyCase) {
       {"50% of map %d.pdf", "%PDF-"},
       {"a b%s%%.png", "\x89PNG\r\n\x1a\n"},
       {"%stdout% x.eps", "%!PS-Adobe-3.0 EPSF-3.0\n"},
+      {"Map.SVG", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "},
+      {"map.jpg", "\xff\xd8\xff"},
+      {"MAP.JPEG", "\xff\xd8\xff"},
+      {"map.tif", "II*"},
+      {"map.Tiff", "II*"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,6 +396,12 @@ TEST_F(OutputFormatsWithoutGhostscript, NamesTheConverterAndLeavesNoFile) {
       {"bin-failing", "map.eps", "\nCannot convert to EPS: Ghostscript (gs) failed: gs: made to fail\n"},
       {"bin-quitting", "map.pdf", "Cannot convert to PDF: Ghostscript (gs) failed\n"},
       {"bin-quitting", "map.eps", "Cannot convert to EPS: Ghostscript (gs) failed\n"},
+      {"bin-none", "map.jpg", "Cannot convert to JPEG: Ghostscript (gs) is not installed\n"},
+      {"bin-none", "map.tif", "Cannot convert to TIFF: Ghostscript (gs) is not installed\n"},
+      {"bin-none", "map.svg",
+       "Cannot convert to SVG: pdftocairo is not installed (Debian package poppler-utils)\n"},
+      {"bin-failing", "map.jpeg", "\nCannot convert to JPEG: Ghostscript (gs) failed: gs: made to fail\n"},
+      {"bin-quitting", "map.tiff", "Cannot convert to TIFF: Ghostscript (gs) failed\n"},
   };
   for (const bool earlier : {false, true}) {
     for (const Case& c : cases) {
@@ -483,6 +495,110 @@ TEST_F(OutputFormatsWithoutGhostscript, ARunThatFailsDoesNotConvert) {
       EXPECT_EQ(result.err.find("gs: made to fail"), std::string::npos) << result.err;
     }
     EXPECT_FALSE(test::file_exists(path(c.output)));
+  }
+}
+
+}  // namespace
+}  // namespace quorix
+
+namespace quorix {
+namespace {
+
+// The map of a picture is drawn in the picture's own pixels: the same picture as the vector map
+// gives, on an upright and a turned paper, in any picture form.
+TEST_F(OutputFormats, PictureMapIsTheVectorMapsPixels) {
+  for (const char* paper : {"a4l", "a4"}) {
+    SCOPED_TRACE(paper);
+    const std::vector<std::string> options = {"-P", paper, "--palette", "viridis", "--dpi", "40"};
+    draw("image.png", options);
+    std::vector<std::string> vector_options = options;
+    vector_options.push_back("--vector");
+    draw("vector.png", vector_options);
+    const std::optional<test::Picture> image = read_png(read("image.png"));
+    const std::optional<test::Picture> vectors = read_png(read("vector.png"));
+    ASSERT_TRUE(image && vectors);
+    ASSERT_EQ(image->width, vectors->width);
+    ASSERT_EQ(image->height, vectors->height);
+    EXPECT_NE(read("image.png"), read("vector.png"));
+    // Ghostscript fills every pixel a quadrangle touches, the picture those whose middle it holds:
+    // a cell's edge may fall a pixel apart (a neighbour's colour there), nothing more.
+    long differing = 0, far = 0;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const test::Rgb a = image->rgb(x, y), b = vectors->rgb(x, y);
+        int most = 0;
+        for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(a[k] - b[k]));
+        differing += most > 8;
+        far += most > 100;
+      }
+    EXPECT_LT(differing, image->width * image->height / 12);
+    EXPECT_EQ(far, 0);
+  }
+}
+
+// A picture form that no converter writes is refused before the data are read or the output is
+// touched; the report names the forms that are written.
+TEST_F(OutputFormats, PicturesNoConverterWritesAreRefusedAtOnce) {
+  for (const char* output : {"map.gif", "Map.WEBP", "map.bmp"}) {
+    SCOPED_TRACE(output);
+    write(output, "an earlier picture\n");
+    const test::RunResult result =
+        run_quorix(folder, {"-i", "<touch read && cat surface.dat", "-o", output});
+    EXPECT_EQ(result.exit_code, 1);
+    std::string ending = output;
+    ending = ending.substr(ending.rfind('.'));
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
+    // The program's line of greeting, then the report alone.
+    const std::string report = "Cannot write " + std::string(output) + ": no " + ending +
+                               " pictures are made; an output's name ends in .pdf .png .jpg .jpeg "
+                               ".tif .tiff .svg .eps, or in anything else for PostScript\n";
+    ASSERT_GE(result.err.size(), report.size());
+    EXPECT_EQ(result.err.substr(result.err.find('\n', result.err.find("Program")) + 1), report);
+    EXPECT_EQ(read(output), "an earlier picture\n");
+    EXPECT_FALSE(std::filesystem::exists(path("read")));
+    std::filesystem::remove(path(output));
+  }
+}
+
+// An SVG is the PDF made by Ghostscript, turned into SVG by pdftocairo: the paper's size and
+// the map's colours.
+TEST_F(OutputFormats, SvgHasThePapersSize) {
+  if (!test::tools_at_hand({"pdftocairo"})) GTEST_SKIP() << "pdftocairo is not installed";
+  draw("map.svg", {"-P", "a4l", "--palette", "viridis"});
+  const std::string svg = read("map.svg");
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(svg.find("width=\"847.12pt\" height=\"596.12pt\""), std::string::npos) << svg.substr(0, 400);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+// Without pdftocairo, or when it fails: a clear report, exit status 1, no file left.
+TEST_F(OutputFormats, SvgWithoutItsConverterLeavesNoFile) {
+  std::filesystem::create_directory(path("bin-gs"));
+  std::filesystem::create_directory(path("bin-cairo-failing"));
+  const std::string gs = test::shell("command -v gs").output;
+  ASSERT_FALSE(gs.empty());
+  for (const char* bin : {"bin-gs", "bin-cairo-failing"})
+    std::filesystem::create_symlink(gs.substr(0, gs.find('\n')), path(std::string(bin) + "/gs"));
+  write("bin-cairo-failing/pdftocairo",
+        "#!/bin/sh\n/bin/cat > /dev/null\necho 'pdftocairo: made to fail' >&2\nexit 1\n");
+  chmod(path("bin-cairo-failing/pdftocairo").c_str(), 0755);
+  struct Case {
+    const char* bin;
+    const char* report;
+  };
+  for (const Case& c :
+       {Case{"bin-gs", "Cannot convert to SVG: pdftocairo is not installed (Debian package "
+                       "poppler-utils)\n"},
+        Case{"bin-cairo-failing",
+             "\nCannot convert to SVG: pdftocairo failed: pdftocairo: made to fail\n"}}) {
+    SCOPED_TRACE(c.bin);
+    const test::RunResult result =
+        run_quorix(folder, {"-i", "surface.dat", "-o", "map.svg"}, "", {"PATH=" + path(c.bin)});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(path("map.svg")));
+    EXPECT_EQ(names(), (std::vector<std::string>{"bin-cairo-failing", "bin-gs", "surface.dat"}));
   }
 }
 

@@ -86,6 +86,7 @@ for name in libc6 libstdc++6; do
 done
 { names Depends; names Recommends; } | grep -qxF ghostscript ||
   fault "neither Depends nor Recommends names ghostscript"
+names Suggests | grep -qxF poppler-utils || fault "Suggests '$(field Suggests)' does not name poppler-utils"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 for file in ./usr/bin/quorix ./usr/share/man/man1/quorix.1.gz ./usr/share/doc/quorix/copyright \
             ./usr/share/doc/quorix/examples/demo.qrx ./usr/share/doc/quorix/examples/demo.dat; do

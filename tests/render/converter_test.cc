@@ -33,6 +33,12 @@ constexpr FormCase form_cases[] = {
     {"dir.pdf/map.eps", OutputForm::eps},
     {"50% of map d.pdf", OutputForm::pdf},
     {".pdf", OutputForm::pdf},
+    {"map.svg", OutputForm::svg},
+    {"map.SVG", OutputForm::svg},
+    {"map.jpg", OutputForm::jpeg},
+    {"map.JPEG", OutputForm::jpeg},
+    {"map.tif", OutputForm::tiff},
+    {"map.Tiff", OutputForm::tiff},
     // What stays PostScript, as before.
     {"map.ps", OutputForm::postscript},
     {"map.ps.gz", OutputForm::postscript},
@@ -46,6 +52,11 @@ constexpr FormCase form_cases[] = {
     {"map.pdfx", OutputForm::postscript},
     {"map.epsi", OutputForm::postscript},
     {"map.pdf ", OutputForm::postscript},
+    {"map.svg.gz", OutputForm::postscript},
+    {"map.svgz", OutputForm::postscript},
+    {"map.jpe", OutputForm::postscript},
+    {"map.gif", OutputForm::postscript},  // refused before the run (refused_output)
+    {"|cat > x.svg", OutputForm::postscript},
 };
 
 void PrintTo(const FormCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
@@ -58,6 +69,64 @@ TEST_P(OutputFormOf, FollowsTheNamesEndingInAnyCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputFormOf, testing::ValuesIn(form_cases));
+
+struct RefusedCase {
+  std::string_view name;
+  std::string_view ending;  ///< The picture ending refused; empty: the name is not refused.
+};
+
+constexpr RefusedCase refused_cases[] = {
+    {"map.gif", ".gif"},   {"MAP.GIF", ".gif"},   {"map.webp", ".webp"}, {"map.bmp", ".bmp"},
+    {"map.avif", ".avif"}, {"map.heic", ".heic"}, {"map.jxl", ".jxl"},   {"x.pdf/m.Bmp", ".bmp"},
+    // Written forms, PostScript and what no one takes for a picture.
+    {"map.png", ""},  {"map.jpg", ""},    {"map.tiff", ""},     {"map.svg", ""},
+    {"map.ps", ""},   {"map.gif.gz", ""}, {"map.gifs", ""},     {"mapgif", ""},
+    {"-", ""},        {"", ""},           {"|cat > x.gif", ""},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
+class RefusedOutput : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedOutput, NamesWhatCannotBeWrittenAndWhatCan) {
+  const RefusedCase& c = GetParam();
+  const std::optional<std::string> report = refused_output(c.name);
+  ASSERT_EQ(report.has_value(), !c.ending.empty());
+  if (report) {
+    EXPECT_EQ(*report, "Cannot write " + std::string(c.name) + ": no " + std::string(c.ending) +
+                           " pictures are made; an output's name ends in .pdf .png .jpg .jpeg "
+                           ".tif .tiff .svg .eps, or in anything else for PostScript\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedOutput, testing::ValuesIn(refused_cases));
+
+// The picture devices, each at the asked resolution with smoothed letters, and an SVG's PDF.
+TEST(GhostscriptArguments, ChooseTheDeviceOfTheForm) {
+  PaperFormat paper;
+  paper.width = 59500;
+  paper.height = 84200;
+  paper.landscape = false;
+  const std::pair<OutputForm, std::vector<std::string>> devices[] = {
+      {OutputForm::png, {"-sDEVICE=png16m", "-r72", "-dTextAlphaBits=4"}},
+      {OutputForm::jpeg, {"-sDEVICE=jpeg", "-dJPEGQ=90", "-r72", "-dTextAlphaBits=4"}},
+      {OutputForm::tiff,
+       {"-sDEVICE=tiff24nc", "-sCompression=lzw", "-dTIFFDateTime=false", "-r72",
+        "-dTextAlphaBits=4"}},
+      {OutputForm::pdf, {"-sDEVICE=pdfwrite", "-dAutoRotatePages=/None"}},
+      {OutputForm::svg, {"-sDEVICE=pdfwrite", "-dAutoRotatePages=/None"}},
+  };
+  for (const auto& [form, expected] : devices) {
+    const std::vector<std::string> args = conversion_arguments(form, {paper, 72});
+    const auto at = std::search(args.begin(), args.end(), expected.begin(), expected.end());
+    EXPECT_NE(at, args.end()) << form_label(form);
+    EXPECT_EQ(std::count_if(args.begin(), args.end(),
+                            [](const std::string& a) { return a.starts_with("-sDEVICE="); }),
+              1)
+        << form_label(form);
+  }
+  EXPECT_EQ(svg_arguments(), (std::vector<std::string>{"pdftocairo", "-svg", "-", "-"}));
+}
 
 // Ghostscript reads a document named "-" one byte per read call (2.2 million calls for 2.2 MB,
 // minutes for a large map); "-_" is the same standard input read buffered. Every route that
@@ -74,6 +143,9 @@ TEST(GhostscriptArguments, ReadTheDocumentBuffered) {
       {"PDF, turned", conversion_arguments(OutputForm::pdf, {turned, 300})},
       {"PNG", conversion_arguments(OutputForm::png, {upright, 300})},
       {"PNG, turned", conversion_arguments(OutputForm::png, {turned, 300})},
+      {"JPEG", conversion_arguments(OutputForm::jpeg, {upright, 300})},
+      {"TIFF, turned", conversion_arguments(OutputForm::tiff, {turned, 300})},
+      {"SVG", conversion_arguments(OutputForm::svg, {upright, 300})},
       {"EPS measure", ink_measure_arguments(false)},
       {"EPS measure, turned", ink_measure_arguments(true)},
   };

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Writes the whole digital elevation model of Debian's python-matplotlib-data package (344 x 403
+cells, of which tests/real_data/jacksboro_dem.dat keeps every sixth row and column) as a quorix
+data file, for the route benchmark (run_routes.sh): a heading line, one scan per latitude, a
+blank line after each scan. Exits with status 2 when the sample data are not installed.
+
+Usage: bench/full_dem.py OUTPUT
+"""
+
+import os
+import struct
+import sys
+import zipfile
+
+SAMPLE = "/usr/share/matplotlib/mpl-data/sample_data/jacksboro_fault_dem.npz"
+
+
+def npz_arrays(name):
+    """The arrays of a NumPy .npz archive as (shape, flat tuple), without NumPy."""
+    arrays = {}
+    with zipfile.ZipFile(name) as archive:
+        for member in archive.namelist():
+            data = archive.read(member)
+            header_length = struct.unpack("<H", data[8:10])[0]
+            header = eval(data[10:10 + header_length].decode())  # a dict literal of the format
+            code = {"<i2": "h", "<f4": "f", "<f8": "d"}[header["descr"]]
+            body = data[10 + header_length:]
+            count = len(body) // struct.calcsize(code)
+            arrays[member[:-4]] = (header["shape"], struct.unpack(f"<{count}{code}", body))
+    return arrays
+
+
+def main():
+    if not os.path.exists(SAMPLE):
+        print(f"{SAMPLE} is missing (Debian package python-matplotlib-data)", file=sys.stderr)
+        sys.exit(2)
+    dem = npz_arrays(SAMPLE)
+    (rows, columns), elevation = dem["elevation"]
+    x0, y0, step = dem["xmin"][1][0], dem["ymin"][1][0], dem["dx"][1][0]
+    with open(sys.argv[1], "w") as out:
+        out.write("longitude latitude elevation\n")
+        for r in range(rows):
+            for c in range(columns):
+                out.write(f"{x0 + c * step:.5f} {y0 - r * step:.5f} {elevation[r * columns + c]}\n")
+            out.write("\n")
+
+
+if __name__ == "__main__":
+    main()
