@@ -111,29 +111,28 @@ void write_smooth_procedures(DocumentWriter& out) {
   out << "/qxgsh << /ShadingType 6 /ColorSpace /DeviceRGB /Function << /FunctionType 0\n"
       << "  /Domain [0 10000] /Range [0 1 0 1 0 1] /Size [256] /BitsPerSample 8 /Order 1\n"
       << "  /DataSource qxlut >> >> def\n"
-      // qxgp stores a number in the patch data; qxgv the point, qxgt the t of vertex i of a
-      // row; qxge the points a third and two thirds of the way from vertex i of one row to vertex j
-      // of another (the inner control points of a straight side).
-      << "/qxgp {qxgD qxgk 3 -1 roll put /qxgk qxgk 1 add def}B\n"
-      << "/qxgv {3 mul 2 copy get qxgp 1 add get qxgp}B\n"
-      << "/qxgt {3 mul 2 add get qxgp}B\n"
-      << "/qxge {3 mul /qxgj exch def /qxgQ exch def 3 mul 2 copy get /qxga exch def 1 add get\n"
-      << "  /qxgb exch def qxgQ qxgj get qxga sub 3 div qxgQ qxgj 1 add get qxgb sub 3 div\n"
-      << "  2 copy qxgb add exch qxga add qxgp qxgp 2 mul qxgb add exch 2 mul qxga add\n"
-      << "  qxgp qxgp}B\n"
+      // qxgX: the point of vertex i of a row, qxgT its t; qxgE: from the ends of a straight side
+      // (x0 y0 x1 y1) its inner control points, a third and two thirds of the way; qxgL the
+      // same followed by the side's end.
+      << "/qxgX {3 mul 2 copy get 3 1 roll 1 add get}B\n"
+      << "/qxgT {3 mul 2 add get}B\n"
+      << "/qxgE {2 index sub 3 div exch 3 index sub 3 div 4 2 roll 3 index add\n"
+      << "  exch 2 index add exch 2 copy 5 index add exch 4 index add exch 6 -2 roll pop pop}B\n"
+      << "/qxgL {2 copy 6 2 roll qxgE 6 -2 roll}B\n"
       // A quadrangle k after the first shares its side with the one before (flag 2) and goes
-      // round from it: on even k from scan P to scan C, on odd k back.
+      // round from it: on even k from scan P to scan C, on odd k back. Each quadrangle's numbers
+      // gather on the stack and are stored at once.
       << "/qxS {/qxgC exch def /qxgP exch def /qxgn qxgP length 3 idiv 1 sub def\n"
       << "  /qxgD qxgn 19 mul 10 add array def /qxgk 0 def\n"
-      << "  0 1 qxgn 1 sub {/qxgK exch def\n"
+      << "  0 1 qxgn 1 sub {dup /qxgK exch def 1 add /qxgK1 exch def\n"
       << "    qxgK 2 mod 0 eq {/qxgU qxgC def /qxgW qxgP def}\n"
       << "      {/qxgU qxgP def /qxgW qxgC def} ifelse\n"
-      << "    qxgK 0 eq {0 qxgp qxgW 0 qxgv qxgW 0 qxgU 0 qxge qxgU 0 qxgv} {2 qxgp} ifelse\n"
-      << "    qxgU qxgK qxgU qxgK 1 add qxge qxgU qxgK 1 add qxgv\n"
-      << "    qxgU qxgK 1 add qxgW qxgK 1 add qxge qxgW qxgK 1 add qxgv\n"
-      << "    qxgW qxgK 1 add qxgW qxgK qxge\n"
-      << "    qxgK 0 eq {qxgW 0 qxgt qxgU 0 qxgt} if\n"
-      << "    qxgU qxgK 1 add qxgt qxgW qxgK 1 add qxgt} for\n"
+      << "    qxgK 0 eq {0 qxgW 0 qxgX 2 copy qxgU 0 qxgX qxgL 2 copy qxgU 1 qxgX qxgL}\n"
+      << "      {2 qxgU qxgK qxgX qxgU qxgK1 qxgX qxgL} ifelse\n"
+      << "    2 copy qxgW qxgK1 qxgX qxgL 2 copy qxgW qxgK qxgX qxgL pop pop\n"
+      << "    qxgK 0 eq {qxgW 0 qxgT qxgU 0 qxgT 29} {19} ifelse /qxgm exch def\n"
+      << "    qxgU qxgK1 qxgT qxgW qxgK1 qxgT\n"
+      << "    qxgD qxgk qxgm getinterval astore pop /qxgk qxgk qxgm add def} for\n"
       << "  qxgsh dup /DataSource qxgD put shfill}B\n"
       // Ghostscript splits a patch until its colours are this near to exact (1/500 of the
       // range): the default leaves steps of a few 1/255 that show on a gentle slope.

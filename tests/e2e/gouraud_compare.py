@@ -33,7 +33,7 @@ def z_of(i, j):
 
 def read_ppm(path):
     data = open(path, "rb").read()
-    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    fields = re.match(rb"P6\s+(?:#[^\n]*\n\s*)*(\d+)\s+(\d+)\s+(\d+)\s", data)
     width, height = int(fields.group(1)), int(fields.group(2))
     pixels = np.frombuffer(data[fields.end():], dtype=np.uint8)
     return pixels.reshape(height, width, 3)
@@ -41,7 +41,8 @@ def read_ppm(path):
 
 def main():
     quorix, folder = sys.argv[1], sys.argv[2]
-    z = np.array([[z_of(i, j) for i in range(POINTS)] for j in range(SCANS)])
+    # The values as the data file holds them, so that the z range is exactly theirs.
+    z = np.array([[float("%.9g" % z_of(i, j)) for i in range(POINTS)] for j in range(SCANS)])
     low, high = float(z.min()), float(z.max())
     with open(os.path.join(folder, "grid.dat"), "w") as out:
         out.write("a\nb\n")
@@ -50,7 +51,8 @@ def main():
                 out.write("%d %d %.9g\n" % (i, j, z[j, i]))
             out.write("\n")
     subprocess.run([quorix, "-i", "grid.dat", "-o", "q.ps", "-P", "a4", "-z", repr(low),
-                    repr(high), "--shading", "smooth"], cwd=folder, check=True)
+                    repr(high), "--shading", "smooth"], cwd=folder, check=True,
+                   capture_output=True)
     subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
                     "-r%d" % DPI, "-sOutputFile=q.ppm", "q.ps"], cwd=folder, check=True)
     q = read_ppm(os.path.join(folder, "q.ppm"))

@@ -31,12 +31,12 @@ struct Vertex {
 };
 
 // One run of quadrangles: its vertices on the earlier scan and on the later one.
-struct Run {
+struct PatchRun {
   std::vector<Vertex> previous, current;
 };
 
 // The runs of a smooth vector document: "[x y t ...] [x y t ...] qxS".
-std::vector<Run> runs_of(const std::string& document) {
+std::vector<PatchRun> runs_of(const std::string& document) {
   const auto vertices = [&](std::size_t open, std::size_t close) {
     std::vector<Vertex> row;
     std::istringstream in(document.substr(open + 1, close - open - 1));
@@ -44,7 +44,7 @@ std::vector<Run> runs_of(const std::string& document) {
     while (in >> v.x >> v.y >> v.t) row.push_back(v);
     return row;
   };
-  std::vector<Run> runs;
+  std::vector<PatchRun> runs;
   for (std::size_t end = document.find(" qxS\n"); end != std::string::npos;
        end = document.find(" qxS\n", end + 1)) {
     const std::size_t close2 = document.rfind(']', end), open2 = document.rfind('[', close2);
@@ -78,7 +78,7 @@ class SmoothShading : public test::RenderingTest {
   void fill_folder() override {
     write("small.dat", small_grid);
     write("surface.dat",
-          test::grid_data({.scans = 24, .points = 30, .step = 1,
+          test::grid_data({.scans = 24, .points = 30,
                            .z = [](const test::GridPoint& p) {
                              return 5 + 4 * std::sin(p.i * 0.21) * std::cos(p.j * 0.17);
                            }}));
@@ -99,7 +99,7 @@ class SmoothShading : public test::RenderingTest {
 TEST_F(SmoothShading, SmallGridTakesTheBilinearGrayInBothForms) {
   const std::string vector =
       draw_map("small.dat", "vector.ps", {"-z", "0", "10", "--shading", "smooth"});
-  const std::vector<Run> runs = runs_of(vector);
+  const std::vector<PatchRun> runs = runs_of(vector);
   ASSERT_EQ(runs.size(), 2u) << "one run a strip";
   ASSERT_EQ(runs[0].previous.size(), 3u);
   draw_map("small.dat", "image.ps", {"-z", "0", "10", "--shading", "smooth", "--image=300"});
@@ -109,7 +109,7 @@ TEST_F(SmoothShading, SmallGridTakesTheBilinearGrayInBothForms) {
     const Pixels pixels{300, picture.height};
     for (int s = 0; s < 2; ++s)
       for (int i = 0; i < 2; ++i) {
-        const Run& run = runs[static_cast<std::size_t>(s)];
+        const PatchRun& run = runs[static_cast<std::size_t>(s)];
         const Vertex& a = run.previous[static_cast<std::size_t>(i)];
         const Vertex& d = run.current[static_cast<std::size_t>(i) + 1];
         const double za = small_z[s][i], ze = small_z[s][i + 1], zd = small_z[s + 1][i + 1],
@@ -141,9 +141,9 @@ struct Region {
   int c0, c1, r0, r1;
 };
 
-Region map_region(const std::vector<Run>& runs, const Pixels& pixels, int inset) {
+Region map_region(const std::vector<PatchRun>& runs, const Pixels& pixels, int inset) {
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-  for (const Run& run : runs)
+  for (const PatchRun& run : runs)
     for (const auto* row : {&run.previous, &run.current})
       for (const Vertex& v : *row) {
         x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
@@ -174,7 +174,7 @@ long seams(const test::Picture& p, const Region& m) {
   return count;
 }
 
-// A surface of 24 scans of 30 points drawn at 600 dpi: the cells are some 50 pixels wide and
+// A surface of 24 scans of 30 points drawn at 600 dpi: the cells are over 100 pixels wide and
 // no pixel along their sides stands out; and the two forms agree wherever they are sampled.
 TEST_F(SmoothShading, NoSeamsAndBothFormsAgree) {
   const std::vector<std::string> smooth = {"--palette", "viridis", "--shading", "smooth"};
@@ -199,8 +199,9 @@ TEST_F(SmoothShading, NoSeamsAndBothFormsAgree) {
 }
 
 // A CPT palette with a hard step at z 5 (blue below, red above): interpolating z keeps the step a
-// sharp line across a cell whose corners lie on either side, where mixing the corners' colours
-// would fill the cell with purples.
+// sharp line across a cell whose corners lie on either side (as sharp as the palette's table of
+// 256 colours: mixed over 1/255 of the z range), where mixing the corners' colours would fill
+// the cell with purples.
 TEST_F(SmoothShading, HardStepOfAPaletteStaysSharp) {
   write("step.cpt", "0 0/0/255 5 0/0/255\n5 255/0/0 10 255/0/0\n");
   write("two.dat", "a\nb\n0 0 0\n10 0 10\n\n0 10 0\n10 10 10\n");
@@ -221,7 +222,8 @@ TEST_F(SmoothShading, HardStepOfAPaletteStaysSharp) {
         if (!blue && !red) ++mixed;
       }
     ASSERT_GT(rows, 100);
-    EXPECT_LE(mixed, 2 * rows) << "at most two mixed pixels a row, where z crosses 5";
+    const long width = m.c1 - m.c0;  // the cell's z runs from 0 to 10 across it
+    EXPECT_LE(mixed, (width / 255 + 2) * rows) << "mixed pixels only where z crosses 5";
   }
 }
 
@@ -262,7 +264,7 @@ TEST_F(SmoothShading, RunsFollowThePairingOfTheScans) {
     write("runs.dat", std::string("a\nb\n") + c.data);
     std::vector<std::string> options = {"-z", "0", "10", "--shading", "smooth"};
     options.insert(options.end(), c.options.begin(), c.options.end());
-    const std::vector<Run> runs = runs_of(draw_map("runs.dat", "runs.ps", options));
+    const std::vector<PatchRun> runs = runs_of(draw_map("runs.dat", "runs.ps", options));
     ASSERT_EQ(runs.size(), c.runs.size());
     for (std::size_t k = 0; k < runs.size(); ++k)
       for (std::size_t side = 0; side < 2; ++side) {
