@@ -50,8 +50,9 @@ void for_each_cell(ScanAlignment alignment, const ScanView& prev, const ScanView
   }
 }
 
-// t of a gray value: the shading function's domain is 0..10000, so that t is written as a whole
-// number with the four decimals of the flat map's gray values.
+// t of a gray value, written as a whole number: 10000 times the gray value, to the flat map's
+// four decimals. (qxS divides it by 10000: the shading function's domain is 0..1, since
+// Ghostscript's PDF writer takes a shading's t from 0 to 1 whatever the domain.)
 int shading_t(double gray) {
   if (!(gray > 0)) return 0;
   if (gray >= 1) return 10000;
@@ -109,13 +110,14 @@ void write_smooth_procedures(DocumentWriter& out) {
   // linearly in between as `g` mixes them.
   write_color_table(out, 256, 255);
   out << "/qxgsh << /ShadingType 6 /ColorSpace /DeviceRGB /Function << /FunctionType 0\n"
-      << "  /Domain [0 10000] /Range [0 1 0 1 0 1] /Size [256] /BitsPerSample 8 /Order 1\n"
+      << "  /Domain [0 1] /Range [0 1 0 1 0 1] /Size [256] /BitsPerSample 8 /Order 1\n"
       << "  /DataSource qxlut >> >> def\n"
-      // qxgX: the point of vertex i of a row, qxgT its t; qxgE: from the ends of a straight side
-      // (x0 y0 x1 y1) its inner control points, a third and two thirds of the way; qxgL the
-      // same followed by the side's end.
-      << "/qxgX {3 mul 2 copy get 3 1 roll 1 add get}B\n"
-      << "/qxgT {3 mul 2 add get}B\n"
+      // qxgX: the point of vertex i of a row in bp, qxgT its t; qxgE: from the ends of a straight
+      // side (x0 y0 x1 y1) its inner control points, a third and two thirds of the way; qxgL the
+      // same followed by the side's end. The patches are drawn in bp, not in the page's unit of
+      // 1/100 bp: Ghostscript's PDF writer keeps a shading's coordinates within +-16384 units.
+      << "/qxgX {3 mul 2 copy get 100 div 3 1 roll 1 add get 100 div}B\n"
+      << "/qxgT {3 mul 2 add get 10000 div}B\n"
       << "/qxgE {2 index sub 3 div exch 3 index sub 3 div 4 2 roll 3 index add\n"
       << "  exch 2 index add exch 2 copy 5 index add exch 4 index add exch 6 -2 roll pop pop}B\n"
       << "/qxgL {2 copy 6 2 roll qxgE 6 -2 roll}B\n"
@@ -133,7 +135,7 @@ void write_smooth_procedures(DocumentWriter& out) {
       << "    qxgK 0 eq {qxgW 0 qxgT qxgU 0 qxgT 29} {19} ifelse /qxgm exch def\n"
       << "    qxgU qxgK1 qxgT qxgW qxgK1 qxgT\n"
       << "    qxgD qxgk qxgm getinterval astore pop /qxgk qxgk qxgm add def} for\n"
-      << "  qxgsh dup /DataSource qxgD put shfill}B\n"
+      << "  gsave 100 100 scale qxgsh dup /DataSource qxgD put shfill grestore}B\n"
       // Ghostscript splits a patch until its colours are this near to exact (1/500 of the
       // range): the default leaves steps of a few 1/255 that show on a gentle slope.
       << "0.002 setsmoothness\n";

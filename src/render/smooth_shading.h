@@ -33,7 +33,7 @@ class BilinearCell {
 };
 
 /// Writes what the vector form of smooth shading needs before its first strip: the colours of
-/// the gray values sampled through the colour operator `g` into a function of t = 10000 gray,
+/// the gray values sampled through the colour operator `g` into a function of the gray value,
 /// the patch shading that uses it and `qxS`, which draws a run of quadrangles from the vertices
 /// of its two scans ("[x y t ...] [x y t ...] qxS").
 void write_smooth_procedures(DocumentWriter& out);

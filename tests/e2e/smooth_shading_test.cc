@@ -198,6 +198,33 @@ TEST_F(SmoothShading, NoSeamsAndBothFormsAgree) {
   EXPECT_LE(worst, 3) << "the vector and image forms differ";
 }
 
+// Made into PDF the map stays a smooth shading (no picture of it), and drawn by Ghostscript and
+// by poppler (where at hand) the PDF looks as the PostScript does.
+TEST_F(SmoothShading, PdfKeepsTheSmoothShading) {
+  const std::vector<std::string> smooth = {"--palette", "viridis", "--shading", "smooth"};
+  const std::string vector = draw_map("surface.dat", "map.ps", smooth);
+  const std::string pdf = draw_map("surface.dat", "map.pdf", smooth);
+  EXPECT_NE(pdf.find("/ShadingType 6"), std::string::npos);
+  EXPECT_EQ(pdf.find("/Subtype/Image"), std::string::npos);
+  const test::Picture ps = render("map.ps", {.dpi = 100});
+  std::vector<test::Renderer> renderers = {test::Renderer::ghostscript};
+  if (test::shell("command -v pdftoppm >/dev/null").ok)
+    renderers.push_back(test::Renderer::pdftoppm);
+  const Region region = map_region(runs_of(vector), Pixels{100, ps.height}, 2);
+  for (const test::Renderer renderer : renderers) {
+    // The PDF's page may be a pixel or two larger: rows are matched from the bottom.
+    const test::Picture p = render("map.pdf", {.dpi = 100, .renderer = renderer});
+    const int shift = p.height - ps.height;
+    ASSERT_GE(p.width, region.c1);
+    int worst = 0;
+    for (int r = region.r0; r < region.r1; r += 3)
+      for (int c = region.c0; c < region.c1; c += 3)
+        for (int channel = 0; channel < 3; ++channel)
+          worst = std::max(worst, std::abs(p.rgb(c, r + shift)[channel] - ps.rgb(c, r)[channel]));
+    EXPECT_LE(worst, 6) << (renderer == test::Renderer::pdftoppm ? "poppler" : "Ghostscript");
+  }
+}
+
 // A CPT palette with a hard step at z 5 (blue below, red above): interpolating z keeps the step a
 // sharp line across a cell whose corners lie on either side (as sharp as the palette's table of
 // 256 colours: mixed over 1/255 of the z range), where mixing the corners' colours would fill
