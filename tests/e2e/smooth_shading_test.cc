@@ -283,8 +283,8 @@ TEST_F(SmoothShading, RunsFollowThePairingOfTheScans) {
        {},
        {{{{1000, 2000}, {1000, 2000}}}, {{{4000, 5000, 6000}, {4000, 5000, 6000}}}}},
       {"point off the page splits the run",
-       "0 0 1\n1 0 2\n2 0 3\n3 0 4\n\n0 1 1\n1 1 2\ninf 1 3\n3 1 4\n", {},
-       {{{{1000, 2000}, {1000, 2000}}}}},
+       "0 0 1\n1 0 2\n2 0 3\n3 0 4\n4 0 5\n\n0 1 1\n1 1 2\ninf 1 3\n3 1 4\n4 1 5\n", {},
+       {{{{1000, 2000}, {1000, 2000}}}, {{{4000, 5000}, {4000, 5000}}}}},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
