@@ -71,6 +71,10 @@ enum class ScanAlignment { left, right, centre };
 /// How gray values are painted.
 enum class ColorMode { gray, rgb };
 
+/// How a quadrangle of the grid map is coloured: in one colour (the mean of its corners' z), or
+/// with the gray values of its four corners interpolated across it (--shading smooth).
+enum class Shading { flat, smooth };
+
 /// Where minor ticks are drawn.
 enum class MinorTicks { none, axis_edge, both_edges };
 
@@ -161,6 +165,7 @@ struct MapStyle {
   /// The colour of cells with a missing value (and, with a black background, of the area no
   /// cell covers); absent: a palette's own or a gray, and none without a palette.
   std::optional<RgbColor> missing_color;
+  Shading shading = Shading::flat;  ///< Smooth: colours interpolated between the corners.
 };
 
 /// The page: the paper, where the graph lies on it, the size of the letters, the frame.

@@ -46,6 +46,10 @@ constexpr ValueRule pair_value{ValueKind::pair};
 constexpr std::string_view scan_words[] = {"blank", "x", "y", "auto"};
 static_assert(static_cast<int>(ScanBreak::from_data) == 3, "scan_words follows ScanBreak");
 
+/// The words of --shading, in the order of `Shading`.
+constexpr std::string_view shading_words[] = {"flat", "smooth"};
+static_assert(static_cast<int>(Shading::smooth) == 1, "shading_words follows Shading");
+
 [[noreturn]] void show_usage(Config& config, ConsoleStream stream) {
   throw Failure{usage_text(config), stream, 0};
 }
@@ -502,6 +506,14 @@ constexpr Parameter table[] = {
      .set = [](Config& c, const Value& v) { c.data.scan_break = static_cast<ScanBreak>(v.whole); },
      .help = "--scans WAY      ... where a scan ends: blank (at blank lines), x or y (also where\n"
              "                     that coordinate changes), auto (as the data's first lines show)\n"},
+    {.name = "shading",
+     .long_name = "shading",
+     .key = "shading:",
+     .arity = Arity::one,
+     .value = {.kind = ValueKind::choice, .expected = "flat or smooth", .words = shading_words},
+     .set = [](Config& c, const Value& v) { c.map.shading = static_cast<Shading>(v.whole); },
+     .help = "--shading WAY    ... flat (one colour a cell) or smooth (colours interpolated\n"
+             "                     between the data points)\n"},
     {.name = "present-day defaults",
      .long_name = "modern",
      .value = no_value,

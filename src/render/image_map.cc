@@ -10,6 +10,7 @@
 
 #include "render/image_data.h"
 #include "render/rods.h"
+#include "render/smooth_shading.h"
 #include "util/failure.h"
 
 namespace quorix {
@@ -27,12 +28,13 @@ std::size_t centres_below(double v, std::size_t limit) {
   return static_cast<double>(k) < u ? k + 1 : k;
 }
 
-// Sets every pixel of `samples` (rows of `width`, `height` rows) whose centre lies inside the
-// polygon of `n` corners to `sample`. A fixed `N` lets the compiler keep the edges in registers
-// (the map's cells and rods are quadrangles); `N` of 0 takes any count up to eight.
-template <std::size_t N>
-void fill_polygon(std::uint16_t* samples, int width, int height,
-                  std::span<const PixelPoint> corners, std::uint16_t sample) {
+// Hands `paint` the pixels of `samples` (rows of `width`, `height` rows) whose centres lie inside
+// the polygon of `n` corners, a run of a row at a time: the row, its first column and the column
+// past its last. A fixed `N` lets the compiler keep the edges in registers (the map's cells and
+// rods are quadrangles); `N` of 0 takes any count up to eight.
+template <std::size_t N, typename Paint>
+void paint_polygon(std::uint16_t* samples, int width, int height,
+                   std::span<const PixelPoint> corners, Paint paint) {
   constexpr std::size_t most = N == 0 ? 8 : N;
   const std::size_t n = N == 0 ? corners.size() : N;
   double low = corners[0].y, high = corners[0].y;
@@ -85,9 +87,19 @@ void fill_polygon(std::uint16_t* samples, int width, int height,
       if (winding == 0) continue;
       // The columns whose centres c + 0.5 lie in [x0, x1).
       const std::size_t c1 = centres_below(crossings[k + 1].x, static_cast<std::size_t>(width));
-      for (std::size_t c = centres_below(crossings[k].x, c1); c < c1; ++c) line[c] = sample;
+      paint(line, r, centres_below(crossings[k].x, c1), c1);
     }
   }
+}
+
+// Sets every pixel whose centre lies inside the polygon to `sample`.
+template <std::size_t N>
+void fill_polygon(std::uint16_t* samples, int width, int height,
+                  std::span<const PixelPoint> corners, std::uint16_t sample) {
+  paint_polygon<N>(samples, width, height, corners,
+                   [sample](std::uint16_t* line, std::size_t, std::size_t c0, std::size_t c1) {
+                     for (std::size_t c = c0; c < c1; ++c) line[c] = sample;
+                   });
 }
 
 // Fills an upright rectangle, the cell of a regular grid, with the same pixels as
@@ -119,6 +131,16 @@ void GrayImage::fill(std::span<const PixelPoint> corners, std::uint16_t sample) 
       fill_polygon<4>(samples_.data(), width_, height_, corners, sample);
   } else if (corners.size() >= 3 && corners.size() <= 8)
     fill_polygon<0>(samples_.data(), width_, height_, corners, sample);
+}
+
+void GrayImage::fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell) {
+  if (corners.size() != 4) return;
+  paint_polygon<4>(samples_.data(), width_, height_, corners,
+                   [&cell](std::uint16_t* line, std::size_t r, std::size_t c0, std::size_t c1) {
+                     const double y = static_cast<double>(r) + 0.5;
+                     for (std::size_t c = c0; c < c1; ++c)
+                       line[c] = gray_sample(cell.gray_at(static_cast<double>(c) + 0.5, y));
+                   });
 }
 
 std::vector<unsigned char> GrayImage::take_missing() {
@@ -249,6 +271,13 @@ void MapImage::fill(std::span<const PixelPoint> corners, std::optional<double> g
   drawn_ = true;
   has_missing_ = has_missing_ || !gray;
   last_gray_ = gray;
+}
+
+void MapImage::fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                           double last_gray) {
+  image_.fill_smooth(corners, cell);
+  drawn_ = true;
+  last_gray_ = last_gray;
 }
 
 ImageRodMap::ImageRodMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,

@@ -13,6 +13,8 @@
 
 namespace quorix {
 
+class BilinearCell;
+
 /// A point in pixel units of a `GrayImage`: pixel (c, r) covers [c, c + 1) x [r, r + 1).
 struct PixelPoint {
   double x;
@@ -49,6 +51,10 @@ class GrayImage {
   /// centre on a left or lower edge is inside, one on a right or upper edge outside, so polygons
   /// that share an edge meet without a gap and without a pixel painted twice.
   void fill(std::span<const PixelPoint> corners, std::uint16_t sample);
+
+  /// Sets the same pixels as `fill` to the samples of the gray values `cell` gives at their
+  /// centres (smooth shading).
+  void fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell);
 
   /// Turns the `missing` samples into `uncovered` ones and returns where they were: one bit a
   /// pixel, set for a missing one, the first pixel of a row in the high bit, rows ending on a
@@ -111,6 +117,10 @@ class MapImage {
   /// remembers it as the last one.
   void fill(std::span<const PixelPoint> corners, std::optional<double> gray);
 
+  /// Fills the polygon with the gray values of `cell` and remembers `last_gray` as the last one.
+  void fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                   double last_gray);
+
   /// Writes the image (and over it the mask of the cells with a missing value, in the missing
   /// colour), then the colour setting of the last cell, so that what follows the map (the
   /// legend) is written as after the vector form.
@@ -139,7 +149,6 @@ class ImageMap : public GridMap {
  protected:
   void write_line_width() override;
 
- private:
   MapImage image_;
 };
 

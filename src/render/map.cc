@@ -8,12 +8,20 @@
 #include "render/grid_map.h"
 #include "render/image_map.h"
 #include "render/rods.h"
+#include "render/smooth_shading.h"
 
 namespace quorix {
 
 std::unique_ptr<MapWriter> MapWriter::create(const MapStyle& style, std::optional<int> image_dpi,
                                              const Layout& layout, ColorMapping& colors,
                                              DocumentWriter& out, Reporter& reporter) {
+  // Smooth shading interpolates between the data points themselves, the corners of the grid's
+  // quadrangles; a categorical palette has no colours between its keys, so it stays flat.
+  if (style.shading == Shading::smooth && style.form != MapForm::rods && !layout.keyed_palette) {
+    if (image_dpi)
+      return std::make_unique<SmoothImageMap>(style, *image_dpi, layout, colors, out, reporter);
+    return std::make_unique<SmoothGridMap>(style, layout, colors, out, reporter);
+  }
   if (image_dpi && style.form == MapForm::rods)
     return std::make_unique<ImageRodMap>(style, *image_dpi, layout, colors, out, reporter);
   if (image_dpi)
