@@ -105,7 +105,9 @@ void Run::open_document() {
   if (test_sink_)
     out_.attach(std::move(test_sink_), OutputKind::file);
   else
-    out_.open(config.output.file, ConversionPage{layout_->paper, config.output.dpi});
+    out_.open(config.output.file,
+              ConversionPage{.paper = layout_->paper, .dpi = config.output.dpi,
+                             .crop = config.output.crop, .size = config.output.size});
   std::string colours = "gray";
   if (config.map.palette) {
     colours = "colour (palette " + *config.map.palette + ')';

@@ -42,6 +42,10 @@ struct PaperFormat {
   double font_divisor = 0;  ///< Divides the nominal font sizes.
   bool landscape = true;    ///< The page is turned.
   const char* size_name = "A4";  ///< The paper's name in the document's comments.
+  /// The sheet as its standard states it, where it differs from the lengths above (which the
+  /// layout keeps for the documents it has always made); 0: as above.
+  double sheet_width = 0;
+  double sheet_height = 0;
 };
 
 /// Which of the three ranges are found from the data.
@@ -168,6 +172,12 @@ struct MapStyle {
   Shading shading = Shading::flat;  ///< Smooth: colours interpolated between the corners.
 };
 
+/// The proportions the graph keeps within the room its size and shift give it.
+struct GraphAspect {
+  bool equal_units = false;     ///< A unit of x as long on the page as a unit of y.
+  std::optional<double> ratio;  ///< The graph's height over its width; absent: the room's.
+};
+
 /// The page: the paper, where the graph lies on it, the size of the letters, the frame.
 struct PageStyle {
   std::optional<PaperFormat> paper;  ///< Absent: A4 landscape.
@@ -176,6 +186,7 @@ struct PageStyle {
   double font_scale = 1.0;  ///< Always positive.
   bool frame = true;        ///< Frame around the graph.
   bool paper_box = false;   ///< The document's bounding box is the whole paper.
+  GraphAspect aspect;       ///< Absent ratio and unequal units: the graph fills its room.
 
   /// The paper in force: the chosen one, or A4 landscape.
   PaperFormat paper_in_force() const;
@@ -219,10 +230,18 @@ struct AxesStyle {
   GridTime grid_y = GridTime::never;
 };
 
+/// The size of a figure as delivered, in bp.
+struct FigureSize {
+  double width = 0;
+  std::optional<double> height;  ///< Absent: as the figure's ink needs at its width.
+};
+
 /// Where the document goes.
 struct OutputChoice {
   std::optional<std::string> file;  ///< Absent or "-": standard output.
   int dpi = default_dpi;            ///< Resolution of a PNG document.
+  bool crop = false;                ///< PDF and PNG pages as large as the ink and a margin.
+  std::optional<FigureSize> size;   ///< The ink scaled to fit this page (PDF, PNG, EPS).
 };
 
 /// How the run itself behaves.

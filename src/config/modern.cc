@@ -22,6 +22,7 @@ void apply_modern_defaults(Config& config) {
   config.page.font_scale = 1.5;
   config.axes.vertical_y_labels = false;  // tick labels read without turning the head
   config.axes.same_decimals = true;       // 48.8 49.0 49.2, not 48.8 49 49.2
+  config.output.crop = true;              // a PDF or PNG page as large as the figure
 }
 
 void settle_modern_defaults(Config& config) {

@@ -40,16 +40,21 @@ void apply_long_option(Config& config, const ArgumentList& list, int& index, Rep
     if (equals != std::string_view::npos)
       fail("Option --" + std::string(name) + " takes no value\n");
   } else if (equals != std::string_view::npos) {
+    if (row->arity == Arity::two)
+      fail("Option --" + std::string(name) + " takes two values: --" + std::string(name) +
+           " A B\n");
     words.arguments[0] = body.substr(equals + 1);
     // "--name=" gives an optional value no more than "--name" does.
     given = row->arity != Arity::optional || !words.arguments[0].empty();
   } else if (row->arity == Arity::optional) {
     given = false;
   } else {
-    if (index >= static_cast<int>(list.size()))
-      fail("Option --" + std::string(name) + " requires a value\n");
-    words.arguments[0] = list[static_cast<std::size_t>(index)];
-    ++index;
+    // A long option takes one word, or two (--size W H).
+    const int count = row->arity == Arity::two ? 2 : 1;
+    if (index + count > static_cast<int>(list.size()))
+      fail("Option --" + std::string(name) + (count == 2 ? " requires two values\n"
+                                                         : " requires a value\n"));
+    for (int i = 0; i < count; ++i) words.arguments[i] = list[static_cast<std::size_t>(index++)];
   }
   apply_option(*row, config, words, "--" + std::string(name), given);
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -20,12 +22,19 @@ struct Paper {
   PaperFormat format;
 };
 
+// ISO 216's A4, 210 by 297 mm, in 0.01 bp.
+constexpr double a4_short = 210 / 25.4 * 7200;
+constexpr double a4_long = 297 / 25.4 * 7200;
+
 // Width and height are in 0.01 bp. 84711.67657893113 carries every digit of the stored A4 length.
+// The layout has always placed a figure on an A4 of 596.1175 by 847.1168 bp (about 210.3 by 298.8
+// mm), a little larger than ISO's; the PostScript document keeps those lengths, and a converted
+// page gets the sheet's own with the drawing centred on it.
 constexpr Paper paper_table[] = {
     {"dos", {110000, 82000, 0.0025, 0.035, 1.25, false}},
     {"dosl", {84000, 105000, -0.02, 0.05, 1.25, true}},
-    {"a4", {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, false}},
-    {"a4l", {84711.67657893113, 59611.75, 0.00647, 0.0019, 2.2, true}},
+    {"a4", {59611.75, 84711.67657893113, 0.0019, 0.00647, 2.2, false, "A4", a4_short, a4_long}},
+    {"a4l", {84711.67657893113, 59611.75, 0.00647, 0.0019, 2.2, true, "A4", a4_long, a4_short}},
     // US letter, 8.5 by 11 inches, with the offsets and font scale of A4.
     {"letter", {61200, 79200, 0.0019, 0.00647, 2.2, false, "Letter"}},
     {"letterl", {79200, 61200, 0.00647, 0.0019, 2.2, true, "Letter"}},
@@ -110,6 +119,48 @@ std::optional<PaperFormat> find_paper(std::string_view name) {
   for (const Paper& paper : paper_table)
     if (paper.name == lowered) return paper.format;
   return std::nullopt;
+}
+
+namespace {
+
+/// A decimal number and nothing else (no blank, sign of a hexadecimal number, "inf" or "nan").
+std::optional<double> plain_decimal(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+    return std::nullopt;
+  double value = 0;
+  const char* const last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<double> parse_figure_length(std::string_view text) {
+  struct Unit {
+    std::string_view name;
+    double bp;
+  };
+  constexpr Unit units[] = {{"cm", 72 / 2.54}, {"mm", 72 / 25.4}, {"in", 72}, {"pt", 1}};
+  for (const Unit& unit : units) {
+    if (!text.ends_with(unit.name)) continue;
+    const std::optional<double> number = plain_decimal(text.substr(0, text.size() - 2));
+    if (!number) return std::nullopt;
+    const double length = *number * unit.bp;
+    if (!(length >= min_figure_length && length <= max_figure_length)) return std::nullopt;
+    return length;
+  }
+  return std::nullopt;
+}
+
+std::optional<GraphAspect> parse_aspect(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lowered == "equal") return GraphAspect{true, std::nullopt};
+  const std::optional<double> ratio = plain_decimal(text);
+  // A graph a thousand times taller than wide, or wider than tall, is a line.
+  if (!ratio || !(*ratio >= 1e-3 && *ratio <= 1e3)) return std::nullopt;
+  return GraphAspect{false, *ratio};
 }
 
 std::optional<int> parse_whole_in_range(std::string_view text, int min, int max) {

@@ -40,6 +40,20 @@ RealPair parse_note_position(const ArgumentList& list, int& next_index);
 /// caller reports it).
 std::optional<PaperFormat> find_paper(std::string_view name);
 
+/// The smallest and largest width or height of a figure, in bp (200 inches is the largest page
+/// PDF readers take).
+constexpr double min_figure_length = 10;
+constexpr double max_figure_length = 14400;
+
+/// A length in bp from "NUMBER UNIT" without a blank: a decimal number and one of cm, mm, in
+/// or pt (the PostScript point, 1/72 inch), in `min_figure_length` to `max_figure_length`;
+/// nothing for anything else (the caller reports it).
+std::optional<double> parse_figure_length(std::string_view text);
+
+/// The graph's aspect from "equal" (in any case) or a positive decimal number; nothing for
+/// anything else (the caller reports it).
+std::optional<GraphAspect> parse_aspect(std::string_view text);
+
 /// A whole number from `min` to `max`: the whole of `text` decimal digits (leading zeros allowed;
 /// no sign, blank, point or exponent). Nothing for anything else (the caller reports it). Reads
 /// the PNG resolution and that of the image form.

@@ -49,6 +49,37 @@ static_assert(static_cast<int>(ScanBreak::from_data) == 3, "scan_words follows S
 /// The words of --shading, in the order of `Shading`.
 constexpr std::string_view shading_words[] = {"flat", "smooth"};
 static_assert(static_cast<int>(Shading::smooth) == 1, "shading_words follows Shading");
+/// Refuses a value that a setter reads itself, in the words of the route it came by: an option
+/// (line 0) or a key of the setup file.
+[[noreturn]] void refuse_value(const Value& v, std::string_view option, std::string_view key,
+                               std::string_view expected, std::string_view word) {
+  if (v.line_number == 0)
+    fail("Option --" + std::string(option) + " takes " + std::string(expected) + ", not " +
+         std::string(word) + "\n");
+  fail(std::string(key) + " " + std::string(expected) + " required on line " +
+       std::to_string(v.line_number) + " !\n");
+}
+
+constexpr std::string_view aspect_expected = "equal or a ratio from 0.001 to 1000";
+constexpr std::string_view size_expected =
+    "a width and a height (or auto) from 10pt to 200in, in cm, mm, in or pt";
+
+void set_aspect(Config& c, const Value& v) {
+  const std::optional<GraphAspect> aspect = parse_aspect(v.text);
+  if (!aspect) refuse_value(v, "aspect", "aspect:", aspect_expected, v.text);
+  c.page.aspect = *aspect;
+}
+
+void set_size(Config& c, const Value& v) {
+  const std::optional<double> width = parse_figure_length(v.text);
+  if (!width) refuse_value(v, "size", "size:", size_expected, v.text);
+  FigureSize size{*width, std::nullopt};
+  if (v.second_text != "auto") {
+    size.height = parse_figure_length(v.second_text);
+    if (!size.height) refuse_value(v, "size", "size:", size_expected, v.second_text);
+  }
+  c.output.size = size;
+}
 
 [[noreturn]] void show_usage(Config& config, ConsoleStream stream) {
   throw Failure{usage_text(config), stream, 0};
@@ -514,6 +545,28 @@ constexpr Parameter table[] = {
      .set = [](Config& c, const Value& v) { c.map.shading = static_cast<Shading>(v.whole); },
      .help = "--shading WAY    ... flat (one colour a cell) or smooth (colours interpolated\n"
              "                     between the data points)\n"},
+    {.name = "graph's aspect",
+     .long_name = "aspect",
+     .key = "aspect:",
+     .arity = Arity::one,
+     .value = {ValueKind::word, aspect_expected},
+     .set = set_aspect,
+     .help = "--aspect A       ... equal (a unit of x as long as one of y) or the graph's height\n"
+             "                     over its width; the graph as large as its room allows\n"},
+    {.name = "figure's size",
+     .long_name = "size",
+     .key = "size:",
+     .arity = Arity::two,
+     .value = {ValueKind::word_pair, size_expected},
+     .set = set_size,
+     .help = "--size W H       ... a .pdf or .png page of W by H (8.5cm 6cm; H auto: as the\n"
+             "                     figure needs), the whole figure scaled to fit\n"},
+    {.name = "cropped page",
+     .long_name = "crop",
+     .key = "crop:",
+     .value = flag_value,
+     .set = [](Config& c, const Value& v) { c.output.crop = v.on; },
+     .help = "--crop           ... a .pdf or .png page as large as the figure (as an .eps)\n"},
     {.name = "present-day defaults",
      .long_name = "modern",
      .value = no_value,

@@ -70,6 +70,7 @@ enum class ValueKind : std::uint8_t {
   pair,    ///< Two decimal numbers: x and y, or from and to.
   color,   ///< A colour: #rrggbb, r,g,b or a name.
   choice,  ///< One of the rule's `words`, in any letter case; the value is its place among them.
+  word_pair,  ///< Two words, which the setter reads.
 };
 
 /// What a parameter's value must be.
@@ -95,6 +96,7 @@ struct Value {
   std::int64_t line_number = 0;  ///< The setup file's line; 0 on the command line.
   bool given = false;            ///< A value came with the option (only an optional one lacks it).
   std::string_view text{};       ///< A word, a name or a text.
+  std::string_view second_text{};  ///< The second of two words.
   double real = 0;               ///< A real, or the first of a pair.
   double second = 0;             ///< The second of a pair.
   long long whole = 0;           ///< A whole number.

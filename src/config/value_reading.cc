@@ -102,6 +102,10 @@ void apply_option(const Parameter& row, Config& config, OptionWords& words, std:
         value.real = parse_real(word);
         value.second = parse_real(words.arguments[1]);
         break;
+      case ValueKind::word_pair:
+        value.text = word;
+        value.second_text = words.arguments[1];
+        break;
       case ValueKind::color: {
         const ColorValue color = parse_color(word);
         if (!color.color) fail("Option " + std::string(label) + ": " + color.fault + "\n");
@@ -132,6 +136,7 @@ void read_key_value(const Parameter& row, TextReader& reader, Config& config, Re
   Value value{reporter};
   value.given = true;
   std::string text;  // the words a text value points into
+  std::string second_text;
   switch (rule.kind) {
     case ValueKind::none:
       break;
@@ -168,6 +173,10 @@ void read_key_value(const Parameter& row, TextReader& reader, Config& config, Re
       value.real = reader.read_double();
       value.second = reader.read_double();
       break;
+    case ValueKind::word_pair:
+      text = read_setup_word(reader);
+      second_text = read_setup_word(reader);
+      break;
     case ValueKind::color: {
       const ColorValue color = parse_color(read_setup_word(reader));
       if (!color.color) reader.report_wrong(row.key, color.fault + "\n");
@@ -183,6 +192,7 @@ void read_key_value(const Parameter& row, TextReader& reader, Config& config, Re
     }
   }
   value.text = text;
+  value.second_text = second_text;
   value.line_number = reader.line_number;
   row.set(config, value);
 }

@@ -251,6 +251,81 @@ class EpsSink : public ByteSink {
   std::string report_;
 };
 
+// PDF and PNG whose page is fitted to the ink: the document is kept in a scratch file; at its end
+// Ghostscript measures the ink, then converts the file onto a page placed around it.
+class FittedSink : public ByteSink {
+ public:
+  FittedSink(OutputForm form, const ConversionPage& page, int scratch_fd, int target_fd,
+             std::string output, Reporter& reporter)
+      : form_(form), page_(page), scratch_fd_(scratch_fd), target_fd_(target_fd),
+        output_(std::move(output)), reporter_(reporter) {}
+  ~FittedSink() override { close(); }
+  bool write(const char* data, std::size_t size) override {
+    if (platform::write_all(scratch_fd_, data, size)) return true;
+    write_failed_ = true;
+    return false;
+  }
+  bool close() override {
+    if (scratch_fd_ < 0) return ok_;
+    if (!abandoned_ && !write_failed_) ok_ = finish();
+    platform::close_fd(scratch_fd_);
+    platform::close_fd(target_fd_);
+    scratch_fd_ = target_fd_ = -1;
+    return ok_ || abandoned_;
+  }
+  void abandon() override { abandoned_ = true; }
+  std::string failure_report() const override { return report_; }
+
+ private:
+  bool finish() {
+    const bool turned = page_.paper.landscape;
+    if (!platform::rewind_file(scratch_fd_)) return false;
+    const platform::FinishedProgram measured =
+        platform::run_collecting_errors(ink_measure_arguments(turned), scratch_fd_, message_limit);
+    if (measured.problem != platform::StartProblem::none) {
+      report_ = start_failure(form_, measured.problem);
+      return false;
+    }
+    page_.ink = measured.succeeded ? ink_box_from_report(measured.errors) : std::nullopt;
+    if (!page_.ink) {
+      report_ = ghostscript_failure(form_, output_, measured.errors);
+      return false;
+    }
+    if (!platform::rewind_file(scratch_fd_)) return false;
+    const int errors = platform::create_memory_file();
+    int pid = -1;
+    std::vector<platform::Redirection> fds = {{scratch_fd_, 0}, {target_fd_, 1}};
+    if (errors >= 0) fds.push_back({errors, 2});
+    const platform::StartProblem problem =
+        platform::spawn_process(conversion_arguments(form_, page_), fds, pid);
+    if (problem != platform::StartProblem::none) {
+      platform::close_fd(errors);
+      report_ = start_failure(form_, problem);
+      return false;
+    }
+    const bool converted = platform::wait_for_success(pid);
+    const std::string said =
+        errors >= 0 ? platform::read_from_start(errors, message_limit) : std::string();
+    platform::close_fd(errors);
+    if (!converted)
+      report_ = ghostscript_failure(form_, output_, said);
+    else if (!said.empty())
+      reporter_.warning(said);
+    return converted;
+  }
+
+  OutputForm form_;
+  ConversionPage page_;
+  int scratch_fd_;
+  int target_fd_;
+  std::string output_;
+  Reporter& reporter_;
+  bool ok_ = false;
+  bool abandoned_ = false;
+  bool write_failed_ = false;
+  std::string report_;
+};
+
 }  // namespace
 
 OutputForm output_form_of(std::string_view name) {
@@ -311,21 +386,27 @@ std::vector<std::string> conversion_arguments(OutputForm form, const ConversionP
     // The page stays as the document draws it: no turning guessed from the text's direction.
     args.insert(args.end(), {"-sDEVICE=pdfwrite", "-dAutoRotatePages=/None"});
   }
-  // The paper is in 0.01 bp. A turned page is drawn sideways on the upright paper (x = height
-  // - v, y = u for a point u, v of the page); turning it back shows it upright on a page as wide
-  // as the paper's width.
-  const double width = page.paper.width * 0.01;
-  const double height = page.paper.height * 0.01;
-  args.insert(args.end(), {"-dDEVICEWIDTHPOINTS=" + number(width),
-                           "-dDEVICEHEIGHTPOINTS=" + number(height), "-dFIXEDMEDIA",
+  // A turned page is drawn sideways on the upright paper (x = height - v, y = u for a point u, v
+  // of the page); turning it back shows it upright on a page as wide as the paper's width.
+  const PagePlacement placed = place_page(page);
+  args.insert(args.end(), {"-dDEVICEWIDTHPOINTS=" + number(placed.width),
+                           "-dDEVICEHEIGHTPOINTS=" + number(placed.height), "-dFIXEDMEDIA",
                            "-sOutputFile=-"});
-  if (page.paper.landscape) {
+  std::string moves;
+  if (placed.shift_x != 0 || placed.shift_y != 0)
+    moves = number(placed.shift_x) + ' ' + number(placed.shift_y) + " translate ";
+  if (placed.scale != 1) moves += number(placed.scale) + ' ' + number(placed.scale) + " scale ";
+  if (page.ink) {
+    // The ink was measured turned upright: the turn comes after the move.
+    if (page.paper.landscape) moves += "-90 rotate ";
+  } else if (page.paper.landscape) {
+    moves += "0 " + number(page.paper.height * 0.01) + " translate -90 rotate ";
+  }
+  if (!moves.empty()) {
     // Install is run whenever the page's default coordinates are set up, so no initgraphics or
     // showpage of the document can undo it.
-    args.insert(args.end(), {"-c",
-                             "<< /Install { 0 " + number(height) +
-                                 " translate -90 rotate } >> setpagedevice",
-                             "-f"});
+    moves.pop_back();
+    args.insert(args.end(), {"-c", "<< /Install { " + moves + " } >> setpagedevice", "-f"});
   }
   // Ghostscript reads "-" one byte per call; "-_" is buffered.
   args.push_back("-_");
@@ -333,6 +414,41 @@ std::vector<std::string> conversion_arguments(OutputForm form, const ConversionP
 }
 
 std::vector<std::string> svg_arguments() { return {svg_maker, "-svg", "-", "-"}; }
+
+PagePlacement place_page(const ConversionPage& page) {
+  // The paper is in 0.01 bp.
+  const PaperFormat& paper = page.paper;
+  const double paper_width = paper.width * 0.01, paper_height = paper.height * 0.01;
+  if (!page.ink) {
+    const double width = paper.sheet_width != 0 ? paper.sheet_width * 0.01 : paper_width;
+    const double height = paper.sheet_height != 0 ? paper.sheet_height * 0.01 : paper_height;
+    return {width, height, (width - paper_width) / 2, (height - paper_height) / 2, 1};
+  }
+  const InkBox& ink = *page.ink;
+  const double ink_width = ink.x1 - ink.x0, ink_height = ink.y1 - ink.y0;
+  PagePlacement placed;
+  if (!page.size) {
+    placed.width = ink_width + 2 * crop_margin;
+    placed.height = ink_height + 2 * crop_margin;
+  } else {
+    // The ink as large as the page less its margins allows, in the middle of it; a page without
+    // ink keeps the drawing's own scale.
+    placed.width = page.size->width;
+    const double room_width = placed.width - 2 * crop_margin;
+    double scale = ink_width > 0 ? room_width / ink_width : 1;
+    if (page.size->height) {
+      placed.height = *page.size->height;
+      const double room_height = placed.height - 2 * crop_margin;
+      if (ink_height > 0) scale = std::min(scale, room_height / ink_height);
+    } else {
+      placed.height = ink_height * scale + 2 * crop_margin;
+    }
+    placed.scale = scale > 0 ? scale : 1;
+  }
+  placed.shift_x = (placed.width - ink_width * placed.scale) / 2 - ink.x0 * placed.scale;
+  placed.shift_y = (placed.height - ink_height * placed.scale) / 2 - ink.y0 * placed.scale;
+  return placed;
+}
 
 std::vector<std::string> ink_measure_arguments(bool turned) {
   std::vector<std::string> args(ghostscript_start.begin(), ghostscript_start.end());
@@ -473,6 +589,33 @@ std::unique_ptr<ByteSink> start_conversion(OutputForm form, const ConversionPage
       problem = "Cannot write a scratch file in " + target.scratch_folder + " for the SVG !\n";
       return nullptr;
     }
+  }
+  if (page.fits_ink()) {
+    // As for an EPS: the page's size is known once the document has ended.
+    const auto refuse = [&](std::string report) -> std::unique_ptr<ByteSink> {
+      if (gs_target != target.fd) platform::close_fd(gs_target);
+      platform::close_fd(target.fd);
+      problem = std::move(report);
+      return nullptr;
+    };
+    if (!platform::program_on_path(ghostscript))
+      return refuse(start_failure(form, platform::StartProblem::not_found));
+    const int scratch = platform::create_unnamed_file(target.scratch_folder);
+    if (scratch < 0)
+      return refuse("Cannot write a scratch file in " + target.scratch_folder + " for the " +
+                    std::string(form_label(form)) + " !\n");
+    if (form != OutputForm::svg)
+      return std::make_unique<FittedSink>(form, page, scratch, target.fd, target.name, reporter);
+    // The fitted PDF goes to the SVG's scratch file, through a descriptor of its own that it
+    // closes when done.
+    const int pdf_target = platform::duplicate_fd(gs_target);
+    if (pdf_target < 0) {
+      platform::close_fd(scratch);
+      return refuse("Cannot write a scratch file in " + target.scratch_folder + " for the SVG !\n");
+    }
+    auto fitted =
+        std::make_unique<FittedSink>(form, page, scratch, pdf_target, target.name, reporter);
+    return std::make_unique<SvgSink>(std::move(fitted), gs_target, target.fd);
   }
   // Without a file in memory Ghostscript speaks on our standard error, as it would alone.
   const int errors = platform::create_memory_file();

@@ -32,21 +32,6 @@ std::optional<std::string> refused_output(std::string_view name);
 /// "PDF", "PNG", "EPS", "SVG", "JPEG", "TIFF" (and "PostScript").
 std::string_view form_label(OutputForm form);
 
-/// What a conversion needs to know of the page.
-struct ConversionPage {
-  PaperFormat paper;      ///< The paper the document is laid out on.
-  int dpi = default_dpi;  ///< Resolution of a picture (PNG, JPEG, TIFF).
-};
-
-/// Ghostscript's arguments (the program's name first) that read the document on standard input
-/// and write it as `form` on standard output (PDF for an SVG, which pdftocairo makes of it): a
-/// page of the paper's size, a turned (landscape) paper shown upright.
-std::vector<std::string> conversion_arguments(OutputForm form, const ConversionPage& page);
-
-/// pdftocairo's arguments that read a PDF on standard input and write it as SVG on standard
-/// output.
-std::vector<std::string> svg_arguments();
-
 /// The rectangle that encloses the ink of a page, in bp.
 struct InkBox {
   double x0 = 0;
@@ -54,6 +39,45 @@ struct InkBox {
   double x1 = 0;
   double y1 = 0;
 };
+
+/// The least room between the ink and the edges of a cropped PDF or PNG page, in bp.
+constexpr double crop_margin = 0.75;
+
+/// What a conversion needs to know of the page.
+struct ConversionPage {
+  PaperFormat paper;      ///< The paper the document is laid out on.
+  int dpi = default_dpi;  ///< Resolution of a picture (PNG, JPEG, TIFF).
+  bool crop = false;      ///< A converted page as large as the ink and `crop_margin`.
+  std::optional<FigureSize> size{};  ///< The ink scaled to fit a page of this size.
+  std::optional<InkBox> ink{};       ///< The ink as measured (turned upright), when it was.
+
+  /// Whether the page's size comes from the ink, which must be measured first.
+  bool fits_ink() const { return crop || size.has_value(); }
+};
+
+/// Where a converted page's drawing goes: the page's size in bp, and the moves, in the page's
+/// upright coordinates, that bring the drawing's default coordinates there.
+struct PagePlacement {
+  double width = 0;
+  double height = 0;
+  double shift_x = 0;  ///< Where the drawing's origin (the ink's, when measured) lands.
+  double shift_y = 0;
+  double scale = 1;    ///< The drawing's scale (below 1 where --size shrinks it).
+};
+
+/// The placement of `page`'s drawing: on the sheet of its paper, centred where the layout's paper
+/// differs from the sheet (A4), or, with its ink measured, around the ink with `crop_margin` on
+/// every side, the ink scaled to fit and centred on a page of the asked size.
+PagePlacement place_page(const ConversionPage& page);
+
+/// Ghostscript's arguments (the program's name first) that read the document on standard input
+/// and write it as `form` on standard output (PDF for an SVG, which pdftocairo makes of it): a
+/// page placed by `place_page`, a turned (landscape) paper shown upright.
+std::vector<std::string> conversion_arguments(OutputForm form, const ConversionPage& page);
+
+/// pdftocairo's arguments that read a PDF on standard input and write it as SVG on standard
+/// output.
+std::vector<std::string> svg_arguments();
 
 /// Ghostscript's arguments that measure the ink of the document read on standard input and
 /// report it on standard error, whatever lies beyond the paper included. A `turned` page is

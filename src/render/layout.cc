@@ -15,6 +15,16 @@ namespace {
 
 [[noreturn]] void reject(const char* message) { fail(message); }
 
+// The graph's height over its width that `aspect` asks for: with equal units that of the ranges
+// (x and y are always linear); nothing when the graph fills its room, or when the ranges have no
+// usable extent (they are refused below).
+std::optional<double> aspect_ratio(const GraphAspect& aspect, const AxisRanges& ranges) {
+  if (!aspect.equal_units) return aspect.ratio;
+  const double ratio = std::fabs((ranges.y.to - ranges.y.from) / (ranges.x.to - ranges.x.from));
+  if (!std::isfinite(ratio) || ratio == 0) return std::nullopt;
+  return ratio;
+}
+
 }  // namespace
 
 Layout derive_layout(const Config& config, const FigureChoices& chosen) {
@@ -26,12 +36,13 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
   Layout layout;
   layout.paper = page.paper_in_force();
   layout.graph_size = page.graph_size;
+  layout.font_basis = page.graph_size;
   layout.range_x = ranges.x;
   layout.range_y = ranges.y;
   layout.data_range_z = ranges.z;
   layout.log_z = log_z;
   const PaperFormat& paper = layout.paper;
-  const RealPair size = page.graph_size;
+  RealPair size = page.graph_size;  // the room; narrowed below to the aspect asked for
   const RealPair shift = page.graph_shift;
   const double width = paper.width;
   const double height = paper.height;
@@ -57,6 +68,20 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
 
   layout.graph_left = ((1 - size.x) * 0.5 + shift.x + paper.offset_x) * width;
   layout.graph_bottom = ((1 - size.y) * 0.5 + shift.y + paper.offset_y) * height;
+  if (const std::optional<double> ratio = aspect_ratio(page.aspect, ranges)) {
+    // The graph as large as its room allows at the ratio asked for, in the room's middle; letters
+    // keep the size the room gives them (font_basis).
+    const double room_width = size.x * width, room_height = size.y * height;
+    double graph_width = room_width, graph_height = room_height;
+    if (std::fabs(room_height) > *ratio * std::fabs(room_width))
+      graph_height = std::copysign(*ratio * std::fabs(room_width), room_height);
+    else
+      graph_width = std::copysign(std::fabs(room_height) / *ratio, room_width);
+    layout.graph_left += (room_width - graph_width) / 2;
+    layout.graph_bottom += (room_height - graph_height) / 2;
+    size = {graph_width / width, graph_height / height};
+    layout.graph_size = size;
+  }
   layout.x_scale = size.x * width / (ranges.x.to - ranges.x.from);
   layout.y_scale = size.y * height / (ranges.y.to - ranges.y.from);
 
@@ -138,7 +163,7 @@ Layout derive_layout(const Config& config, const FigureChoices& chosen) {
 }
 
 int Layout::font_size(double n) const {
-  const double smaller = std::min(graph_size.x, graph_size.y);
+  const double smaller = std::min(font_basis.x, font_basis.y);
   // A graph far below the paper's size still gets letters of a page unit: a font of size 0 is
   // one PostScript cannot show.
   const int size = trunc_to_int(smaller * n / paper.font_divisor + 0.5);

@@ -35,6 +35,7 @@ struct FigureChoices {
 struct Layout {
   PaperFormat paper;        ///< The paper in force.
   RealPair graph_size{};    ///< The graph as fractions of the paper.
+  RealPair font_basis{};    ///< The graph's room as fractions of the paper: letters follow it.
   Range range_x{};          ///< The x range the graph shows.
   Range range_y{};          ///< The y range the graph shows.
   Range range_z{};          ///< The z range as drawn: logarithms with logarithmic z.

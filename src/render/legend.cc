@@ -121,7 +121,8 @@ void write_smooth_box(DocumentWriter& out, const LegendStyle& legend, bool negat
             "ii imax gt {exit} if } loop\n";
   out << "0 G qxlinewidth " << sy << " div w 0 0 M 1 0 V 0 1 V -1 0 V C stroke\n";
 
-  const double fs = std::min(graph.x, graph.y) * 3200 / paper.font_divisor;
+  const RealPair letters = layout.font_basis;
+  const double fs = std::min(letters.x, letters.y) * 3200 / paper.font_divisor;
   out << "0.1 0 M 0 G /Helvetica findfont " << trunc_to_int(fs + 0.5)
          << " ScaleFont setfont\ngsave ";
   out.set_precision(6);

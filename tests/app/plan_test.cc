@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlannedFirstLines, testing::ValuesIn(first_lines
 
 TEST(Plan, ConfiguredFirstLinesStandWhateverTheData) {
   Config config;
-  config.data.input_file = "data";
+  config.data.input_file.emplace("data");
   config.data.first_line = 5;
   config.texts.notes = NotesChoice::hidden;
   const RunPlan plan = plan_over(config, "1 2 3\n");

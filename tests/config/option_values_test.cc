@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -119,6 +120,96 @@ TEST(OptionValues, LetterIsEightAndAHalfByElevenInches) {
   const PaperFormat letter = *find_paper("letter");
   EXPECT_EQ(letter.width, 8.5 * 7200);
   EXPECT_EQ(letter.height, 11 * 7200);
+}
+
+// The sheet a converted page gets: ISO 216's A4 is 210 by 297 mm (595.28 by 841.89 bp), and a
+// turned sheet is the upright one turned; a paper without a sheet of its own is its lengths.
+TEST(OptionValues, SheetsAreTheirStandardsSizes) {
+  struct Case {
+    const char* name;
+    double width_mm;
+    double height_mm;
+  };
+  constexpr Case cases[] = {{"a4", 210, 297}, {"a4l", 297, 210}};
+  for (const Case& c : cases) {
+    const PaperFormat paper = *find_paper(c.name);
+    EXPECT_NEAR(paper.sheet_width, c.width_mm / 25.4 * 7200, 1e-6) << c.name;
+    EXPECT_NEAR(paper.sheet_height, c.height_mm / 25.4 * 7200, 1e-6) << c.name;
+  }
+  for (const char* name : {"letter", "letterl", "dos", "dosl"}) {
+    EXPECT_EQ(find_paper(name)->sheet_width, 0) << name;
+    EXPECT_EQ(find_paper(name)->sheet_height, 0) << name;
+  }
+}
+
+TEST(OptionValues, FigureLengthsTakeTheirUnit) {
+  struct Case {
+    const char* text;
+    std::optional<double> bp;
+  };
+  const Case cases[] = {
+      {"8.5cm", 8.5 / 2.54 * 72},
+      {"85mm", 85 / 25.4 * 72},
+      {"3.5in", 252},
+      {"240pt", 240},
+      {"1e2pt", 100},
+      {".5in", 36},
+      {"10pt", 10},       // the smallest
+      {"200in", 14400},   // the largest
+      {"9.99pt", std::nullopt},
+      {"200.01in", std::nullopt},
+      {"240", std::nullopt},  // a unit is required
+      {"8.5 cm", std::nullopt},
+      {"8.5CM", std::nullopt},
+      {"8,5cm", std::nullopt},
+      {"-8.5cm", std::nullopt},
+      {"+8.5cm", std::nullopt},
+      {"cm", std::nullopt},
+      {"infpt", std::nullopt},
+      {"nanpt", std::nullopt},
+      {"0x10pt", std::nullopt},
+      {"8.5bp", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> length = parse_figure_length(c.text);
+    ASSERT_EQ(length.has_value(), c.bp.has_value()) << '"' << c.text << '"';
+    if (length) {
+      EXPECT_NEAR(*length, *c.bp, 1e-9) << c.text;
+    }
+  }
+}
+
+TEST(OptionValues, AspectIsEqualOrARatio) {
+  struct Case {
+    const char* text;
+    bool valid;
+    bool equal_units;
+    std::optional<double> ratio;
+  };
+  const Case cases[] = {
+      {"equal", true, true, std::nullopt},
+      {"EQUAL", true, true, std::nullopt},
+      {"1", true, false, 1},
+      {"0.618", true, false, 0.618},
+      {"0.001", true, false, 0.001},
+      {"1000", true, false, 1000},
+      {"0.0009", false, false, std::nullopt},
+      {"1001", false, false, std::nullopt},
+      {"0", false, false, std::nullopt},
+      {"-1", false, false, std::nullopt},
+      {"1:2", false, false, std::nullopt},
+      {"equals", false, false, std::nullopt},
+      {"inf", false, false, std::nullopt},
+      {"", false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<GraphAspect> aspect = parse_aspect(c.text);
+    ASSERT_EQ(aspect.has_value(), c.valid) << '"' << c.text << '"';
+    if (!aspect) continue;
+    EXPECT_EQ(aspect->equal_units, c.equal_units) << c.text;
+    EXPECT_EQ(aspect->ratio, c.ratio) << c.text;
+  }
 }
 
 TEST(OptionValues, PageWithoutAChosenPaperIsA4Landscape) {

@@ -137,7 +137,7 @@ TEST(ParameterTable, AnOptionTakesTheWordsOfItsValue) {
     if (row.legacy.option != nullptr || (row.letter == 0 && row.long_name.empty())) continue;
     const ValueKind kind = row.value.kind;
     const Arity wanted = kind == ValueKind::none || kind == ValueKind::flag ? Arity::none
-                         : kind == ValueKind::pair                          ? Arity::two
+                         : kind == ValueKind::pair || kind == ValueKind::word_pair ? Arity::two
                                                                             : Arity::one;
     const Arity given = row.arity == Arity::optional ? Arity::one : row.arity;
     EXPECT_EQ(given, wanted) << row.name;

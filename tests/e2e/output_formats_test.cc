@@ -169,15 +169,15 @@ class OutputFormats : public test::RenderingTest {
 // Title on top, no legend and no notes: the topmost ink is the title alone.
 const std::vector<std::string> title_only = {"-T", "Top", "-K", "0", "0", "0", "-N", "N"};
 
-// Papers and their sizes in points as the document lays them out.
+// Papers and their sizes in points as ISO 216 and US Letter state them (A4 is 210 by 297 mm).
 struct Paper {
   const char* option;
   double width;
   double height;
 };
 constexpr Paper papers[] = {
-    {"a4l", 847.1168, 596.1175},
-    {"a4", 596.1175, 847.1168},
+    {"a4l", 841.8898, 595.2756},
+    {"a4", 595.2756, 841.8898},
     {"letterl", 792, 612},
     {"letter", 612, 792},
 };
@@ -568,7 +568,9 @@ TEST_F(OutputFormats, SvgHasThePapersSize) {
   draw("map.svg", {"-P", "a4l", "--palette", "viridis"});
   const std::string svg = read("map.svg");
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
-  EXPECT_NE(svg.find("width=\"847.12pt\" height=\"596.12pt\""), std::string::npos) << svg.substr(0, 400);
+  // A4 as ISO 216 states it: 210 by 297 mm.
+  EXPECT_NE(svg.find("width=\"841.89pt\" height=\"595.28pt\""), std::string::npos)
+      << svg.substr(0, 400);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 

@@ -212,16 +212,21 @@ TEST_F(SmoothShading, PdfKeepsTheSmoothShading) {
     renderers.push_back(test::Renderer::pdftoppm);
   const Region region = map_region(runs_of(vector), Pixels{100, ps.height}, 2);
   for (const test::Renderer renderer : renderers) {
-    // The PDF's page may be a pixel or two larger: rows are matched from the bottom.
+    // The PDF's page is the exact ISO A4 sheet (595.28 by 841.89 bp), a little smaller than the
+    // document's A4 paper (596.12 by 847.12 bp), with the drawing centred on it: 0.42 bp to the
+    // left and 2.61 bp down, which at 100 dpi is a pixel left and four down.
     const test::Picture p = render("map.pdf", {.dpi = 100, .renderer = renderer});
-    const int shift = p.height - ps.height;
-    ASSERT_GE(p.width, region.c1);
+    const int across = -1, down = 4;
+    ASSERT_GE(p.width, region.c1 + across);
+    ASSERT_GE(p.height, region.r1 + down);
     int worst = 0;
     for (int r = region.r0; r < region.r1; r += 3)
       for (int c = region.c0; c < region.c1; c += 3)
         for (int channel = 0; channel < 3; ++channel)
-          worst = std::max(worst, std::abs(p.rgb(c, r + shift)[channel] - ps.rgb(c, r)[channel]));
-    EXPECT_LE(worst, 6) << (renderer == test::Renderer::pdftoppm ? "poppler" : "Ghostscript");
+          worst = std::max(worst, std::abs(p.rgb(c + across, r + down)[channel] -
+                                           ps.rgb(c, r)[channel]));
+    // 6/255 for the renderers; 2 more for the part of a pixel left between the two drawings.
+    EXPECT_LE(worst, 8) << (renderer == test::Renderer::pdftoppm ? "poppler" : "Ghostscript");
   }
 }
 

@@ -156,6 +156,69 @@ TEST(GhostscriptArguments, ReadTheDocumentBuffered) {
   }
 }
 
+// Where a converted page's drawing goes. The layout's A4 is 847.1168 by 596.1175 bp; the page is
+// ISO's sheet with the drawing centred on it. A measured ink (turned upright) is framed by the
+// crop margin, or scaled into the size asked for and centred.
+TEST(PagePlacement, SheetCropAndSize) {
+  const PaperFormat a4l = PaperFormat{84711.67657893113, 59611.75, 0, 0, 2.2, true, "A4",
+                                      297 / 25.4 * 7200, 210 / 25.4 * 7200};
+  PaperFormat letter{61200, 79200, 0, 0, 2.2, false, "Letter"};
+  const InkBox ink{100, 50, 500, 250};  // 400 by 200
+  const double m = crop_margin;
+  struct Case {
+    const char* what;
+    ConversionPage page;
+    PagePlacement placed;
+  };
+  const Case cases[] = {
+      {"A4 sheet", {a4l},
+       {841.8897637795, 595.2755905512, (841.8897637795 - 847.1167657893) / 2,
+        (595.2755905512 - 596.1175) / 2, 1}},
+      {"letter as laid out", {letter}, {612, 792, 0, 0, 1}},
+      {"cropped", {letter, 150, true, std::nullopt, ink}, {400 + 2 * m, 200 + 2 * m, m - 100, m - 50, 1}},
+      {"size, width decides",
+       {letter, 150, false, FigureSize{200 + 2 * m, 200}, ink},
+       {200 + 2 * m, 200, m - 50, 100 - 50 - 25, 0.5}},
+      {"size, height decides",
+       {letter, 150, true, FigureSize{400, 100 + 2 * m}, ink},
+       {400, 100 + 2 * m, 200 - 100 - 50, m - 25, 0.5}},
+      {"size, height follows",
+       {letter, 150, false, FigureSize{800 + 2 * m, std::nullopt}, ink},
+       {800 + 2 * m, 400 + 2 * m, m - 200, m - 100, 2}},
+      {"no ink", {letter, 150, false, FigureSize{300, 200}, InkBox{}}, {300, 200, 150, 100, 1}},
+  };
+  for (const Case& c : cases) {
+    const PagePlacement placed = place_page(c.page);
+    EXPECT_NEAR(placed.width, c.placed.width, 1e-6) << c.what;
+    EXPECT_NEAR(placed.height, c.placed.height, 1e-6) << c.what;
+    EXPECT_NEAR(placed.shift_x, c.placed.shift_x, 1e-6) << c.what;
+    EXPECT_NEAR(placed.shift_y, c.placed.shift_y, 1e-6) << c.what;
+    EXPECT_NEAR(placed.scale, c.placed.scale, 1e-9) << c.what;
+  }
+}
+
+// The page's placement reaches Ghostscript: the sheet's size, and the moves before the turn of a
+// landscape page (after it when the ink was measured turned upright).
+TEST(GhostscriptArguments, PlaceThePage) {
+  const PaperFormat a4l = PaperFormat{84711.67657893113, 59611.75, 0, 0, 2.2, true, "A4",
+                                      297 / 25.4 * 7200, 210 / 25.4 * 7200};
+  const auto has = [](const std::vector<std::string>& args, const std::string& word) {
+    return std::find(args.begin(), args.end(), word) != args.end();
+  };
+  const std::vector<std::string> sheet = conversion_arguments(OutputForm::pdf, {a4l});
+  EXPECT_TRUE(has(sheet, "-dDEVICEWIDTHPOINTS=841.8897638")) << testing::PrintToString(sheet);
+  EXPECT_TRUE(has(sheet, "-dDEVICEHEIGHTPOINTS=595.2755906")) << testing::PrintToString(sheet);
+  EXPECT_TRUE(has(sheet, "<< /Install { -2.613501005 -0.4209547244 translate 0 596.1175 "
+                         "translate -90 rotate } >> setpagedevice"))
+      << testing::PrintToString(sheet);
+  const std::vector<std::string> cropped =
+      conversion_arguments(OutputForm::png, {a4l, 150, true, std::nullopt, InkBox{10, 20, 110, 70}});
+  EXPECT_TRUE(has(cropped, "-dDEVICEWIDTHPOINTS=101.5")) << testing::PrintToString(cropped);
+  EXPECT_TRUE(has(cropped, "-dDEVICEHEIGHTPOINTS=51.5")) << testing::PrintToString(cropped);
+  EXPECT_TRUE(has(cropped, "<< /Install { -9.25 -19.25 translate -90 rotate } >> setpagedevice"))
+      << testing::PrintToString(cropped);
+}
+
 // The measuring canvas puts the paper's origin at 20000 bp: the report is in those coordinates.
 struct ReportCase {
   std::string_view report;
