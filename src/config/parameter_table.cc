@@ -46,6 +46,10 @@ constexpr ValueRule pair_value{ValueKind::pair};
 constexpr std::string_view scan_words[] = {"blank", "x", "y", "auto"};
 static_assert(static_cast<int>(ScanBreak::from_data) == 3, "scan_words follows ScanBreak");
 
+/// The words of --cells, in the order of `CellPlacement`.
+constexpr std::string_view cell_words[] = {"corners", "points"};
+static_assert(static_cast<int>(CellPlacement::points) == 1, "cell_words follows CellPlacement");
+
 [[noreturn]] void show_usage(Config& config, ConsoleStream stream) {
   throw Failure{usage_text(config), stream, 0};
 }
@@ -498,12 +502,20 @@ constexpr Parameter table[] = {
      .set = [](Config& c, const Value& v) { c.data.scan_break = static_cast<ScanBreak>(v.whole); },
      .help = "--scans WAY      ... where a scan ends: blank (at blank lines), x or y (also where\n"
              "                     that coordinate changes), auto (as the data's first lines show)\n"},
+    {.name = "cell placement",
+     .long_name = "cells",
+     .key = "cells:",
+     .arity = Arity::one,
+     .value = {.kind = ValueKind::choice, .expected = "corners or points", .words = cell_words},
+     .set = [](Config& c, const Value& v) { c.map.cells = static_cast<CellPlacement>(v.whole); },
+     .help = "--cells WHERE    ... corners (a cell between four points, their mean) or points\n"
+             "                     (a cell around each point, in its own colour)\n"},
     {.name = "present-day defaults",
      .long_name = "modern",
      .value = no_value,
      .help = "--modern         ... present-day defaults: autoscale, notes only when text,\n"
              "                     viridis, colour bar, seam-free, an image for large maps,\n"
-             "                     --scans auto\n",
+             "                     --scans auto, --cells points\n",
      .legacy = {.why = "its defaults are set before the setup file is read (see modern.h)",
                 .option = modern_option}},
 };
