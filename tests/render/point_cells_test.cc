@@ -69,8 +69,9 @@ const CornerCase corner_cases[] = {
      {{-50, -50, 50, 50}, {0, 20, 20, 0}}},
     {"right: a paired point", 4, 4, 2, ScanAlignment::right, 0, 200, 3,
      {{250, 250, 350, 350}, {5, 20, 20, 5}}},
-    {"right: a point paired only before reaches as far after", 4, 4, 2, ScanAlignment::right, 0, 200, 1,
-     {{50, 50, 150, 150}, {5, 15, 15, 5}}},
+    {"right: a point paired only before reaches as far after; its corner beside a paired point "
+     "is shared",
+     4, 4, 2, ScanAlignment::right, 0, 200, 1, {{50, 50, 150, 150}, {5, 15, 17.5, 5}}},
     {"centre: the outer points of a longer scan borrow from their nearest paired one", 3, 5, 0,
      ScanAlignment::centre, 100, 0, 0, {{-50, -50, 50, 50}, {5, 15, 15, 5}}},
     {"centre: a paired point", 3, 5, 3, ScanAlignment::centre, 100, 100, 2,
