@@ -66,7 +66,7 @@ demo: program
 DEPS_TOOLS := cmake:cmake g++:g++ ninja:ninja-build gzip:gzip gs:ghostscript python3:python3 diff:diffutils \
               pdftoppm:poppler-utils \
               groff:groff-base dpkg-deb:dpkg lintian:lintian gmt:gmt
-DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev
+DEPS_LIBS  := libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev python3-matplotlib
 
 deps:
 	@missing=""; \
@@ -88,7 +88,7 @@ deps:
 # The whole test binary at once, for GoogleTest's own summary (ctest runs the same cases one by
 # one: `ctest -L unit` in a build folder leaves out the slow end-to-end suites).
 unit-tests: build
-	cd $(BUILD) && QUORIX_REQUIRE_GS=1 QUORIX_REQUIRE_GMT=1 ./quorix_tests --gtest_brief=1 \
+	cd $(BUILD) && QUORIX_REQUIRE_GS=1 QUORIX_REQUIRE_GMT=1 QUORIX_REQUIRE_MATPLOTLIB=1 ./quorix_tests --gtest_brief=1 \
 	  --gtest_output=json:unit-results.json
 
 asan-tests: build-asan

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/cell_reach.h"
 #include "config/modern.h"
 #include "input/autoscale.h"
 #include "input/scan_break.h"
@@ -91,6 +92,17 @@ RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
         run_autoscale(config.data, config.scales, first_line, plan.readable, random, reporter,
                       plan.scan_break.value_or(ScanBreak::blank_line));
     plan.ranges = {ranges.x, ranges.y, ranges.z};
+    // Cells centred on the points reach half a step beyond them; the autoscaled x and y ranges
+    // hold the whole outer cells. (Rods stand for the points themselves; smooth shading draws
+    // between them.)
+    if (config.map.cells == CellPlacement::points && config.map.form != MapForm::rods &&
+        config.map.shading == Shading::flat &&
+        (config.scales.autoscale.x || config.scales.autoscale.y)) {
+      if (const std::optional<CellReach> reach =
+              cell_reach(config, first_line, plan.readable, random,
+                         plan.scan_break.value_or(ScanBreak::blank_line)))
+        plan.ranges = widen_for_cells(config, plan.ranges, *reach);
+    }
     if (!picture) plan.image_dpi = map_form_for(config.map, ranges.points, false, reporter);
   } else if (!picture && config.map.image_when_large && !config.map.vector &&
              !config.map.image_dpi) {

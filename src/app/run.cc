@@ -211,6 +211,7 @@ void Run::draw_map_from(ScanReader& scans) {
         if (pipe) out_.flush();
         progress_->update(platform::clock_ticks(), reader_.bytes_consumed(), scans.scans_read());
       } else {
+        map->start_run(current);
         map->keep_current(current.count);
       }
     }

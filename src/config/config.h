@@ -72,6 +72,12 @@ enum class MapForm {
 /// How scans of different lengths are paired point by point.
 enum class ScanAlignment { left, right, centre };
 
+/// Where the cells of the grid map lie.
+enum class CellPlacement {
+  corners,  ///< A cell between four neighbouring points, coloured by their mean z.
+  points,   ///< A cell around each point, reaching halfway to its neighbours, in its own z.
+};
+
 /// How gray values are painted.
 enum class ColorMode { gray, rgb };
 
@@ -154,6 +160,7 @@ struct MapStyle {
   MapForm form = MapForm::grid;
   double rod_width = 0.5;  ///< Never 0; negative: one fixed line width for all rods.
   ScanAlignment alignment = ScanAlignment::left;
+  CellPlacement cells = CellPlacement::corners;  ///< Rods stand for one point each either way.
   bool compact = false;           ///< Compact form of the grid map.
   std::optional<int> image_dpi;   ///< Present: the map is asked for as an image of this resolution.
   bool image_when_large = false;  ///< A map of many points becomes an image (see modern.h).

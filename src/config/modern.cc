@@ -11,6 +11,7 @@ void apply_modern_defaults(Config& config) {
   config.map.palette = "viridis";
   config.legend.colorbar = true;
   config.map.seamless = true;
+  config.map.cells = CellPlacement::points;  // a cell for every point, as a reader expects
   config.page.paper_box = true;
   config.map.image_when_large = true;
   // A smaller graph leaves the paper room for the notes below it and the colour bar beside it,

@@ -80,6 +80,9 @@ void set_size(Config& c, const Value& v) {
   }
   c.output.size = size;
 }
+/// The words of --cells, in the order of `CellPlacement`.
+constexpr std::string_view cell_words[] = {"corners", "points"};
+static_assert(static_cast<int>(CellPlacement::points) == 1, "cell_words follows CellPlacement");
 
 [[noreturn]] void show_usage(Config& config, ConsoleStream stream) {
   throw Failure{usage_text(config), stream, 0};
@@ -567,12 +570,20 @@ constexpr Parameter table[] = {
      .value = flag_value,
      .set = [](Config& c, const Value& v) { c.output.crop = v.on; },
      .help = "--crop           ... a .pdf or .png page as large as the figure (as an .eps)\n"},
+    {.name = "cell placement",
+     .long_name = "cells",
+     .key = "cells:",
+     .arity = Arity::one,
+     .value = {.kind = ValueKind::choice, .expected = "corners or points", .words = cell_words},
+     .set = [](Config& c, const Value& v) { c.map.cells = static_cast<CellPlacement>(v.whole); },
+     .help = "--cells WHERE    ... corners (a cell between four points, their mean) or points\n"
+             "                     (a cell around each point, in its own colour)\n"},
     {.name = "present-day defaults",
      .long_name = "modern",
      .value = no_value,
      .help = "--modern         ... present-day defaults: autoscale, notes only when text,\n"
              "                     viridis, colour bar, seam-free, an image for large maps,\n"
-             "                     --scans auto\n",
+             "                     --scans auto, --cells points, --crop\n",
      .legacy = {.why = "its defaults are set before the setup file is read (see modern.h)",
                 .option = modern_option}},
 };

@@ -50,6 +50,7 @@ void CompactGridMap::write_calling(std::optional<double> gray, std::string_view 
 }
 
 bool CompactGridMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
+  if (cells_on_points()) return draw_point_cells(prev, cur, gave_up);
   return draw_quadrangles(prev, cur, gave_up,
                           [this](const Quadrangle& q, std::optional<double> gray) {
                             write_quadrangle(q, gray);
@@ -108,6 +109,7 @@ void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optiona
 }
 
 void CompactGridMap::finish() {
+  draw_last_point_cells();
   CompactState& compact = state_;
   if (!compact.has_pending) return;
   colors_.write_cell(out_, compact.pending_gray);

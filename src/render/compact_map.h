@@ -22,6 +22,13 @@ class CompactGridMap : public GridMap {
   /// Writes the quadrangle still held back, if any.
   void finish() override;
 
+ protected:
+  void write_point_cell(const Quadrangle& cell, std::optional<double> gray) override {
+    write_quadrangle(cell, gray);
+  }
+
+ public:
+
   /// Eight integers of at most 24 characters each and the operators between them.
   static constexpr std::size_t line_capacity = 8 * max_integer_chars + 16;
 

@@ -8,6 +8,7 @@
 #include "render/color_map.h"
 #include "render/document_writer.h"
 #include "render/map.h"
+#include "render/point_cells.h"
 
 namespace quorix {
 
@@ -19,15 +20,43 @@ class GridMap : public MapWriter {
       : MapWriter(style, layout, colors, out, reporter) {}
 
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
+  void start_run(const ScanView& first) override;
+  void draw_after_stop(const ScanView& previous, const ScanView& current) override;
+  void finish() override;
 
  protected:
   void write_line_width() override;
+
+  /// Whether the cells lie around the points rather than between them. A form that draws
+  /// between the points themselves (smooth shading) keeps to the quadrangles whatever the style.
+  bool cells_on_points() const {
+    return style_.cells == CellPlacement::points && !between_points_;
+  }
+  bool between_points_ = false;  ///< Set by the forms that draw between the points.
+  /// Writes one cell centred on a point with its gray value (none: the missing colour).
+  virtual void write_point_cell(const Quadrangle& cell, std::optional<double> gray);
+  /// Draws the cells that the strip between `previous` and `current` makes due: those of
+  /// `previous`. Returns whether anything was drawn.
+  bool draw_point_cells(const ScanView& previous, const ScanView& current, bool& gave_up);
+  /// Draws the cells of the last scan of the run, if any are due; a vector form ends them with
+  /// an empty line, as the run ends each strip.
+  void draw_last_point_cells();
+  /// False for a form that writes nothing before the map ends.
+  bool writes_lines_ = true;
 
   /// Draws the strip, handing each quadrangle with its gray value to `write` (a template, so
   /// that the writing of each form is inlined into the loop over the quadrangles). A quadrangle
   /// with a missing value comes without a gray value when the layout has a missing colour.
   template <typename Write>
   bool draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& gave_up, Write write);
+
+ private:
+  bool draw_cells_of(const ScanView* before, const ScanView& scan, const ScanView* after,
+                     bool& gave_up);
+
+  CellScans cell_scans_;
+  CellGeometry cell_geometry_;
+  bool cells_gave_up_ = false;  ///< Writing failed for good: no more cells.
 };
 
 template <typename Write>

@@ -231,11 +231,17 @@ void require_image_memory(const Layout& layout, int dpi) {
 
 ImageMap::ImageMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,
                    DocumentWriter& out, Reporter& reporter)
-    : GridMap(style, layout, colors, out, reporter), image_(layout, dpi, out) {}
+    : GridMap(style, layout, colors, out, reporter), image_(layout, dpi, out) {
+  writes_lines_ = false;
+}
 
 void ImageMap::write_line_width() {}
 
 bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
+  if (cells_on_points()) {
+    draw_point_cells(prev, cur, gave_up);
+    return false;
+  }
   draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, std::optional<double> gray) {
     const auto at = [this](long long x, long long y) {
       return image_.at(static_cast<double>(x), static_cast<double>(y));
@@ -249,7 +255,21 @@ bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_
   return false;  // nothing is written before the map ends
 }
 
-void ImageMap::finish() { image_.write(out_, colors_); }
+void ImageMap::write_point_cell(const Quadrangle& q, std::optional<double> gray) {
+  const auto at = [this](long long x, long long y) {
+    return image_.at(static_cast<double>(x), static_cast<double>(y));
+  };
+  const long long bx = q.ax + q.ab_x, by = q.ay + q.ab_y;
+  const long long dx = bx + q.bd_x, dy = by + q.bd_y;
+  const std::array<PixelPoint, 4> corners{at(q.ax, q.ay), at(bx, by), at(dx, dy),
+                                          at(dx + q.de_x, dy + q.de_y)};
+  image_.fill(corners, gray);
+}
+
+void ImageMap::finish() {
+  draw_last_point_cells();
+  image_.write(out_, colors_);
+}
 
 namespace {
 

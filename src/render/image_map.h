@@ -148,6 +148,7 @@ class ImageMap : public GridMap {
 
  protected:
   void write_line_width() override;
+  void write_point_cell(const Quadrangle& cell, std::optional<double> gray) override;
 
   MapImage image_;
 };

@@ -53,6 +53,8 @@ void MapWriter::keep_current(std::size_t count) {
   std::copy_n(current_page_.begin(), count, previous_page_.begin());
 }
 
+void MapWriter::start_run(const ScanView&) {}
+
 void MapWriter::draw_after_stop(const ScanView&, const ScanView&) {}
 
 void MapWriter::finish() {}

@@ -62,6 +62,10 @@ class MapWriter {
   /// points of a long scan find no memory.
   void map_current(const ScanView& current);
 
+  /// A run of strips begins with `first` (after `map_current` of it): the forms that hold scans
+  /// back draw what they hold of the run before.
+  virtual void start_run(const ScanView& first);
+
   /// Hands the page points of the current scan (`count` points) to the previous one.
   void keep_current(std::size_t count);
 

@@ -45,7 +45,9 @@ class SmoothGridMap : public GridMap {
  public:
   SmoothGridMap(const MapStyle& style, const Layout& layout, ColorMapping& colors,
                 DocumentWriter& out, Reporter& reporter)
-      : GridMap(style, layout, colors, out, reporter) {}
+      : GridMap(style, layout, colors, out, reporter) {
+    between_points_ = true;
+  }
 
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
 
@@ -67,7 +69,11 @@ class SmoothGridMap : public GridMap {
 /// interpolated at its centre.
 class SmoothImageMap : public ImageMap {
  public:
-  using ImageMap::ImageMap;
+  SmoothImageMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,
+                 DocumentWriter& out, Reporter& reporter)
+      : ImageMap(style, dpi, layout, colors, out, reporter) {
+    between_points_ = true;
+  }
 
   bool draw_strip(const ScanView& previous, const ScanView& current, bool& gave_up) override;
 };
