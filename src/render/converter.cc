@@ -169,14 +169,15 @@ class SvgSink : public ByteSink {
   std::string report_;
 };
 
-// EPS: the document is kept in a scratch file; at its end Ghostscript measures the ink, and the
-// target gets the document with the measured box in its header.
-class EpsSink : public ByteSink {
+// A document kept in a scratch file until it has ended, when Ghostscript measures its ink and
+// `finish` makes the target of it. A document cut short by a full disk is no document to
+// measure: the writer tells of it.
+class MeasuredSink : public ByteSink {
  public:
-  EpsSink(int scratch_fd, int target_fd, std::string output, bool turned)
-      : scratch_fd_(scratch_fd), target_fd_(target_fd), output_(std::move(output)),
-        turned_(turned) {}
-  ~EpsSink() override { close(); }
+  MeasuredSink(OutputForm form, int scratch_fd, int target_fd, std::string output)
+      : form_(form), scratch_fd_(scratch_fd), target_fd_(target_fd), output_(std::move(output)) {}
+  // Each kind of sink closes itself, so that its own `finish` runs.
+  ~MeasuredSink() override { release(); }
   bool write(const char* data, std::size_t size) override {
     if (platform::write_all(scratch_fd_, data, size)) return true;
     write_failed_ = true;
@@ -184,32 +185,63 @@ class EpsSink : public ByteSink {
   }
   bool close() override {
     if (scratch_fd_ < 0) return ok_;
-    // A document cut short by a full disk is no document to measure: the writer tells of it.
     if (!abandoned_ && !write_failed_) ok_ = finish();
-    platform::close_fd(scratch_fd_);
-    platform::close_fd(target_fd_);
-    scratch_fd_ = target_fd_ = -1;
+    release();
     return ok_ || abandoned_;
   }
   void abandon() override { abandoned_ = true; }
   std::string failure_report() const override { return report_; }
 
- private:
-  bool finish() {
-    if (!platform::rewind_file(scratch_fd_)) return false;
+ protected:
+  virtual bool finish() = 0;
+
+  /// The ink of the document, measured as drawn upright when `turned`; nothing (and the report
+  /// set) when Ghostscript could not measure it.
+  std::optional<InkBox> measure_ink(bool turned) {
+    if (!platform::rewind_file(scratch_fd_)) return std::nullopt;
     const platform::FinishedProgram measured =
-        platform::run_collecting_errors(ink_measure_arguments(turned_), scratch_fd_, message_limit);
+        platform::run_collecting_errors(ink_measure_arguments(turned), scratch_fd_, message_limit);
     if (measured.problem != platform::StartProblem::none) {
-      report_ = start_failure(OutputForm::eps, measured.problem);
-      return false;
+      report_ = start_failure(form_, measured.problem);
+      return std::nullopt;
     }
     const std::optional<InkBox> ink =
         measured.succeeded ? ink_box_from_report(measured.errors) : std::nullopt;
-    if (!ink) {
-      report_ = ghostscript_failure(OutputForm::eps, output_, measured.errors);
-      return false;
-    }
-    return copy_with_box(*ink);
+    if (!ink) report_ = ghostscript_failure(form_, output_, measured.errors);
+    return ink;
+  }
+
+  OutputForm form_;
+  int scratch_fd_;
+  int target_fd_;
+  std::string output_;
+  std::string report_;
+
+ private:
+  void release() {
+    if (scratch_fd_ < 0) return;
+    platform::close_fd(scratch_fd_);
+    platform::close_fd(target_fd_);
+    scratch_fd_ = target_fd_ = -1;
+  }
+
+  bool ok_ = false;
+  bool abandoned_ = false;
+  bool write_failed_ = false;
+};
+
+// EPS: the document is kept in a scratch file; at its end Ghostscript measures the ink, and the
+// target gets the document with the measured box in its header.
+class EpsSink : public MeasuredSink {
+ public:
+  EpsSink(int scratch_fd, int target_fd, std::string output, bool turned)
+      : MeasuredSink(OutputForm::eps, scratch_fd, target_fd, std::move(output)), turned_(turned) {}
+  ~EpsSink() override { close(); }
+
+ private:
+  bool finish() override {
+    const std::optional<InkBox> ink = measure_ink(turned_);
+    return ink && copy_with_box(*ink);
   }
 
   // The document from the scratch file into the target, its header replaced.
@@ -241,56 +273,23 @@ class EpsSink : public ByteSink {
     }
   }
 
-  int scratch_fd_;
-  int target_fd_;
-  std::string output_;
   bool turned_;
-  bool ok_ = false;
-  bool abandoned_ = false;
-  bool write_failed_ = false;
-  std::string report_;
 };
 
 // PDF and PNG whose page is fitted to the ink: the document is kept in a scratch file; at its end
 // Ghostscript measures the ink, then converts the file onto a page placed around it.
-class FittedSink : public ByteSink {
+class FittedSink : public MeasuredSink {
  public:
   FittedSink(OutputForm form, const ConversionPage& page, int scratch_fd, int target_fd,
              std::string output, Reporter& reporter)
-      : form_(form), page_(page), scratch_fd_(scratch_fd), target_fd_(target_fd),
-        output_(std::move(output)), reporter_(reporter) {}
+      : MeasuredSink(form, scratch_fd, target_fd, std::move(output)), page_(page),
+        reporter_(reporter) {}
   ~FittedSink() override { close(); }
-  bool write(const char* data, std::size_t size) override {
-    if (platform::write_all(scratch_fd_, data, size)) return true;
-    write_failed_ = true;
-    return false;
-  }
-  bool close() override {
-    if (scratch_fd_ < 0) return ok_;
-    if (!abandoned_ && !write_failed_) ok_ = finish();
-    platform::close_fd(scratch_fd_);
-    platform::close_fd(target_fd_);
-    scratch_fd_ = target_fd_ = -1;
-    return ok_ || abandoned_;
-  }
-  void abandon() override { abandoned_ = true; }
-  std::string failure_report() const override { return report_; }
 
  private:
-  bool finish() {
-    const bool turned = page_.paper.landscape;
-    if (!platform::rewind_file(scratch_fd_)) return false;
-    const platform::FinishedProgram measured =
-        platform::run_collecting_errors(ink_measure_arguments(turned), scratch_fd_, message_limit);
-    if (measured.problem != platform::StartProblem::none) {
-      report_ = start_failure(form_, measured.problem);
-      return false;
-    }
-    page_.ink = measured.succeeded ? ink_box_from_report(measured.errors) : std::nullopt;
-    if (!page_.ink) {
-      report_ = ghostscript_failure(form_, output_, measured.errors);
-      return false;
-    }
+  bool finish() override {
+    page_.ink = measure_ink(page_.paper.landscape);
+    if (!page_.ink) return false;
     if (!platform::rewind_file(scratch_fd_)) return false;
     const int errors = platform::create_memory_file();
     int pid = -1;
@@ -314,16 +313,8 @@ class FittedSink : public ByteSink {
     return converted;
   }
 
-  OutputForm form_;
   ConversionPage page_;
-  int scratch_fd_;
-  int target_fd_;
-  std::string output_;
   Reporter& reporter_;
-  bool ok_ = false;
-  bool abandoned_ = false;
-  bool write_failed_ = false;
-  std::string report_;
 };
 
 }  // namespace

@@ -243,19 +243,16 @@ bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_
     return false;
   }
   draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, std::optional<double> gray) {
-    const auto at = [this](long long x, long long y) {
-      return image_.at(static_cast<double>(x), static_cast<double>(y));
-    };
-    const long long bx = q.ax + q.ab_x, by = q.ay + q.ab_y;
-    const long long dx = bx + q.bd_x, dy = by + q.bd_y;
-    const std::array<PixelPoint, 4> corners{at(q.ax, q.ay), at(bx, by), at(dx, dy),
-                                            at(dx + q.de_x, dy + q.de_y)};
-    image_.fill(corners, gray);
+    fill_quadrangle(q, gray);
   });
   return false;  // nothing is written before the map ends
 }
 
 void ImageMap::write_point_cell(const Quadrangle& q, std::optional<double> gray) {
+  fill_quadrangle(q, gray);
+}
+
+void ImageMap::fill_quadrangle(const Quadrangle& q, std::optional<double> gray) {
   const auto at = [this](long long x, long long y) {
     return image_.at(static_cast<double>(x), static_cast<double>(y));
   };

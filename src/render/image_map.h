@@ -149,6 +149,8 @@ class ImageMap : public GridMap {
  protected:
   void write_line_width() override;
   void write_point_cell(const Quadrangle& cell, std::optional<double> gray) override;
+  /// Fills the pixels of a quadrangle given in page units.
+  void fill_quadrangle(const Quadrangle& q, std::optional<double> gray);
 
   MapImage image_;
 };
