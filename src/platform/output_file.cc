@@ -2,6 +2,8 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/termination.h"
 
 namespace quorix::platform {
 namespace {
@@ -154,16 +157,23 @@ void take_attributes(int fd, const struct stat& old) {
 
 // A new file beside `target`, named in `temporary`. It is made readable by its owner alone and
 // takes the attributes of an existing target before anything is written into it; beside a
-// missing target it gets what the umask gives. -1 when it cannot be made.
+// missing target it gets what the umask gives. A signal that ends the program removes it from
+// the moment it exists: the ending signals wait while it is made and its removal is armed. -1
+// when it cannot be made.
 int create_beside(const std::string& target, const struct stat* existing,
                   std::string& temporary) {
+  const sigset_t ending = ending_signals();
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = target + ".quorix-partial-" + unique_word();
     int fd;
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
     do {
       fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 existing != nullptr ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) remove_on_termination(temporary);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd >= 0) {
       if (existing != nullptr) take_attributes(fd, *existing);
       return fd;
