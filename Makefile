@@ -19,7 +19,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 30
 FUZZERS := fuzz_setup_keyword fuzz_setup_positional fuzz_data fuzz_numbers fuzz_formula fuzz_escape fuzz_cpt \
-           fuzz_options fuzz_ink_report fuzz_image_dpi fuzz_missing_color fuzz_contour_spec
+           fuzz_options fuzz_ink_report fuzz_image_dpi fuzz_missing_color fuzz_contour_levels
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

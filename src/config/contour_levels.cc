@@ -1,4 +1,4 @@
-#include "config/contour_spec.h"
+#include "config/contour_levels.h"
 
 #include <algorithm>
 #include <charconv>
@@ -93,21 +93,21 @@ std::vector<double> log_levels(double low, double high, std::size_t count) {
 
 }  // namespace
 
-std::optional<ContourSpec> parse_contour_spec(std::string_view text, std::string& why) {
+std::optional<ContourLevels> parse_contour_levels(std::string_view text, std::string& why) {
   const std::string_view whole = trimmed(text);
-  ContourSpec spec;
+  ContourLevels choice;
   if (whole.starts_with("step=")) {
     const std::optional<double> step = finite_number(whole.substr(5));
     if (!step || !(*step > 0)) {
       why = "the step after \"step=\" must be a number above 0";
       return std::nullopt;
     }
-    spec.kind = ContourSpec::Kind::step;
-    spec.step = *step;
-    return spec;
+    choice.kind = ContourLevels::Kind::step;
+    choice.step = *step;
+    return choice;
   }
   if (whole.find(',') != std::string_view::npos) {
-    spec.kind = ContourSpec::Kind::list;
+    choice.kind = ContourLevels::Kind::list;
     std::string_view rest = whole;
     while (true) {
       const std::size_t comma = rest.find(',');
@@ -120,17 +120,17 @@ std::optional<ContourSpec> parse_contour_spec(std::string_view text, std::string
         why = "\"" + std::string(part) + "\" in the list of levels is not a number";
         return std::nullopt;
       }
-      spec.levels.push_back(*level == 0 ? 0.0 : *level);
-      if (spec.levels.size() > max_contour_levels) {
+      choice.levels.push_back(*level == 0 ? 0.0 : *level);
+      if (choice.levels.size() > max_contour_levels) {
         why = "more than " + std::to_string(max_contour_levels) + " levels";
         return std::nullopt;
       }
       if (last) break;
       rest = rest.substr(comma + 1);
     }
-    std::sort(spec.levels.begin(), spec.levels.end());
-    spec.levels.erase(std::unique(spec.levels.begin(), spec.levels.end()), spec.levels.end());
-    return spec;
+    std::sort(choice.levels.begin(), choice.levels.end());
+    choice.levels.erase(std::unique(choice.levels.begin(), choice.levels.end()), choice.levels.end());
+    return choice;
   }
   std::size_t count = 0;
   const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), count);
@@ -140,32 +140,32 @@ std::optional<ContourSpec> parse_contour_spec(std::string_view text, std::string
           ", \"step=S\" or a list of levels \"a,b,c\"";
     return std::nullopt;
   }
-  spec.count = count;
-  return spec;
+  choice.count = count;
+  return choice;
 }
 
-std::vector<double> contour_levels(const ContourSpec& spec, double low, double high, bool log_z,
+std::vector<double> contour_levels(const ContourLevels& choice, double low, double high, bool log_z,
                                    bool& too_many) {
   too_many = false;
-  if (spec.kind == ContourSpec::Kind::list) return spec.levels;
+  if (choice.kind == ContourLevels::Kind::list) return choice.levels;
   if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(high - low)) return {};
   if (low > high) std::swap(low, high);
-  if (spec.kind == ContourSpec::Kind::step) {
-    if ((high - low) / spec.step > static_cast<double>(max_contour_levels)) {
+  if (choice.kind == ContourLevels::Kind::step) {
+    if ((high - low) / choice.step > static_cast<double>(max_contour_levels)) {
       too_many = true;
       return {};
     }
     // Strictly inside, as for a count: a level at the very top or bottom would only ring the
     // highest or lowest points.
     std::vector<double> levels;
-    if (!(std::max(std::abs(low), std::abs(high)) / spec.step < 0x1p52)) return levels;
-    for (double k = std::floor(low / spec.step); k * spec.step < high; ++k)
-      if (k * spec.step > low) levels.push_back(k == 0 ? 0.0 : k * spec.step);
+    if (!(std::max(std::abs(low), std::abs(high)) / choice.step < 0x1p52)) return levels;
+    for (double k = std::floor(low / choice.step); k * choice.step < high; ++k)
+      if (k * choice.step > low) levels.push_back(k == 0 ? 0.0 : k * choice.step);
     return levels;
   }
   if (!(high > low)) return {};
-  if (log_z && low > 0) return log_levels(low, high, spec.count);
-  return round_levels(low, high, spec.count);
+  if (log_z && low > 0) return log_levels(low, high, choice.count);
+  return round_levels(low, high, choice.count);
 }
 
 }  // namespace quorix

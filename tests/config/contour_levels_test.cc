@@ -1,5 +1,5 @@
-// Contour level specifications as the user writes them, and the levels they give over a z range.
-#include "config/contour_spec.h"
+// Contour level choices as the user writes them, and the levels they give over a z range.
+#include "config/contour_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +9,25 @@
 namespace quorix {
 namespace {
 
-TEST(ContourSpec, ReadsCountsStepsAndLists) {
+TEST(ContourLevels, ReadsCountsStepsAndLists) {
   struct Case {
     const char* text;
-    std::optional<ContourSpec> want;
+    std::optional<ContourLevels> want;
   };
   const auto count = [](std::size_t n) {
-    ContourSpec s;
+    ContourLevels s;
     s.count = n;
     return s;
   };
   const auto step = [](double v) {
-    ContourSpec s;
-    s.kind = ContourSpec::Kind::step;
+    ContourLevels s;
+    s.kind = ContourLevels::Kind::step;
     s.step = v;
     return s;
   };
   const auto list = [](std::vector<double> v) {
-    ContourSpec s;
-    s.kind = ContourSpec::Kind::list;
+    ContourLevels s;
+    s.kind = ContourLevels::Kind::list;
     s.levels = std::move(v);
     return s;
   };
@@ -60,19 +60,19 @@ TEST(ContourSpec, ReadsCountsStepsAndLists) {
   };
   for (const Case& c : cases) {
     std::string why;
-    const std::optional<ContourSpec> got = parse_contour_spec(c.text, why);
+    const std::optional<ContourLevels> got = parse_contour_levels(c.text, why);
     EXPECT_EQ(got, c.want) << "[" << c.text << "]";
     EXPECT_EQ(why.empty(), got.has_value()) << "[" << c.text << "]: " << why;
   }
   std::string why;
-  parse_contour_spec("1,2,x", why);
+  parse_contour_levels("1,2,x", why);
   EXPECT_EQ(why, "\"x\" in the list of levels is not a number");
 }
 
-TEST(ContourSpec, LevelsOverARange) {
+TEST(ContourLevels, LevelsOverARange) {
   struct Case {
     const char* name;
-    const char* spec;
+    const char* choice;
     double low, high;
     bool log_z;
     std::vector<double> want;
@@ -95,24 +95,24 @@ TEST(ContourSpec, LevelsOverARange) {
   };
   for (const Case& c : cases) {
     std::string why;
-    const std::optional<ContourSpec> spec = parse_contour_spec(c.spec, why);
-    ASSERT_TRUE(spec) << c.name;
+    const std::optional<ContourLevels> choice = parse_contour_levels(c.choice, why);
+    ASSERT_TRUE(choice) << c.name;
     bool too_many = true;
-    EXPECT_EQ(contour_levels(*spec, c.low, c.high, c.log_z, too_many), c.want) << c.name;
+    EXPECT_EQ(contour_levels(*choice, c.low, c.high, c.log_z, too_many), c.want) << c.name;
     EXPECT_FALSE(too_many) << c.name;
   }
   bool too_many = false;
   std::string why;
-  EXPECT_TRUE(contour_levels(*parse_contour_spec("step=0.001", why), 0, 10, false, too_many).empty());
+  EXPECT_TRUE(contour_levels(*parse_contour_levels("step=0.001", why), 0, 10, false, too_many).empty());
   EXPECT_TRUE(too_many);
   // Where the step that gives enough levels would give more than can be drawn, the coarser one
   // that gave fewer is taken: 1000 asked over 0 to 1999 gives the 999 even numbers, not the 1998
   // whole ones; over 330 decades the 1-2-5 levels, not the 1-to-9 ones.
-  const std::vector<double> even = contour_levels(*parse_contour_spec("1000", why), 0, 1999, false, too_many);
+  const std::vector<double> even = contour_levels(*parse_contour_levels("1000", why), 0, 1999, false, too_many);
   EXPECT_EQ(even.size(), 999u);
   EXPECT_EQ(even.front(), 2);
   // 1, 2 and 5 times each decade from 1e-31 to 1e298, less the range's own end 1e-31.
-  EXPECT_EQ(contour_levels(*parse_contour_spec("999", why), 1e-31, 1e299, true, too_many).size(),
+  EXPECT_EQ(contour_levels(*parse_contour_levels("999", why), 1e-31, 1e299, true, too_many).size(),
             3u * 330 - 1);
 }
 
