@@ -8,26 +8,12 @@ Usage: bench/full_dem.py OUTPUT
 """
 
 import os
-import struct
 import sys
-import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "real_data"))
+from npz import npz_arrays  # noqa: E402
 
 SAMPLE = "/usr/share/matplotlib/mpl-data/sample_data/jacksboro_fault_dem.npz"
-
-
-def npz_arrays(name):
-    """The arrays of a NumPy .npz archive as (shape, flat tuple), without NumPy."""
-    arrays = {}
-    with zipfile.ZipFile(name) as archive:
-        for member in archive.namelist():
-            data = archive.read(member)
-            header_length = struct.unpack("<H", data[8:10])[0]
-            header = eval(data[10:10 + header_length].decode())  # a dict literal of the format
-            code = {"<i2": "h", "<f4": "f", "<f8": "d"}[header["descr"]]
-            body = data[10 + header_length:]
-            count = len(body) // struct.calcsize(code)
-            arrays[member[:-4]] = (header["shape"], struct.unpack(f"<{count}{code}", body))
-    return arrays
 
 
 def main():

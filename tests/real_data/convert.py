@@ -11,25 +11,16 @@ the same header line and a blank line after each scan.
 import gzip
 import os
 import struct
-import zipfile
+
+import npz
 
 SAMPLES = "/usr/share/matplotlib/mpl-data/sample_data"
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def npz_arrays(name):
-    """The arrays of a NumPy .npz archive as (shape, flat tuple), without NumPy."""
-    arrays = {}
-    with zipfile.ZipFile(os.path.join(SAMPLES, name)) as archive:
-        for member in archive.namelist():
-            data = archive.read(member)
-            header_length = struct.unpack("<H", data[8:10])[0]
-            header = eval(data[10:10 + header_length].decode())  # a dict literal of the format
-            code = {"<i2": "h", "<f4": "f", "<f8": "d"}[header["descr"]]
-            body = data[10 + header_length:]
-            count = len(body) // struct.calcsize(code)
-            arrays[member[:-4]] = (header["shape"], struct.unpack(f"<{count}{code}", body))
-    return arrays
+    """The arrays of the sample data archive `name`."""
+    return npz.npz_arrays(os.path.join(SAMPLES, name))
 
 
 def write_both(stem, heading, scans):
