@@ -11,6 +11,7 @@
 
 #include "config/color_value.h"
 #include "config/column_sources.h"
+#include "config/contour_levels.h"
 
 namespace quorix {
 
@@ -155,6 +156,22 @@ struct Scales {
   bool autoscale_given = false;  ///< An option or the setup file chose the autoscaled axes.
 };
 
+/// The contour lines drawn over the map.
+struct ContourStyle {
+  std::optional<ContourLevels> levels;  ///< Absent: no contour lines.
+  RgbColor color{64, 64, 64};           ///< A dark gray that reads on every palette.
+  double width = 0.5;                   ///< In points.
+  int major = 0;        ///< Every major-th level (counted from round values) drawn thicker; 0: none.
+  bool labels = false;  ///< Each level's value written along its lines.
+};
+
+/// The light of relief shading: where it comes from, in degrees.
+struct ReliefLight {
+  double azimuth = 315;   ///< Clockwise from the top of the graph (north).
+  double elevation = 45;  ///< Above the horizon.
+  bool operator==(const ReliefLight&) const = default;
+};
+
 /// How the map itself is drawn and coloured.
 struct MapStyle {
   MapForm form = MapForm::grid;
@@ -177,6 +194,8 @@ struct MapStyle {
   /// cell covers); absent: a palette's own or a gray, and none without a palette.
   std::optional<RgbColor> missing_color;
   Shading shading = Shading::flat;  ///< Smooth: colours interpolated between the corners.
+  ContourStyle contours;
+  std::optional<ReliefLight> shade;  ///< Present: the colours lit as a relief.
 };
 
 /// The proportions the graph keeps within the room its size and shift give it.

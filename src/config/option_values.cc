@@ -163,6 +163,19 @@ std::optional<GraphAspect> parse_aspect(std::string_view text) {
   return GraphAspect{false, *ratio};
 }
 
+std::optional<ReliefLight> parse_relief_light(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  const std::optional<double> azimuth = plain_decimal(text.substr(0, slash));
+  if (!azimuth || !(*azimuth >= 0 && *azimuth <= 360)) return std::nullopt;
+  ReliefLight light{*azimuth, 45};
+  if (slash != std::string_view::npos) {
+    const std::optional<double> elevation = plain_decimal(text.substr(slash + 1));
+    if (!elevation || !(*elevation > 0 && *elevation <= 90)) return std::nullopt;
+    light.elevation = *elevation;
+  }
+  return light;
+}
+
 std::optional<int> parse_whole_in_range(std::string_view text, int min, int max) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
     return std::nullopt;

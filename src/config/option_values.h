@@ -54,6 +54,11 @@ std::optional<double> parse_figure_length(std::string_view text);
 /// anything else (the caller reports it).
 std::optional<GraphAspect> parse_aspect(std::string_view text);
 
+/// The light of relief shading from "AZIMUTH" or "AZIMUTH/ELEVATION" in degrees: an azimuth from
+/// 0 to 360 (clockwise from north), an elevation above 0 up to 90 (45 when not given); nothing
+/// for anything else (the caller reports it).
+std::optional<ReliefLight> parse_relief_light(std::string_view text);
+
 /// A whole number from `min` to `max`: the whole of `text` decimal digits (leading zeros allowed;
 /// no sign, blank, point or exponent). Nothing for anything else (the caller reports it). Reads
 /// the PNG resolution and that of the image form.

@@ -80,6 +80,24 @@ void set_size(Config& c, const Value& v) {
   }
   c.output.size = size;
 }
+constexpr std::string_view contours_expected =
+    "a number of levels, step=S or a list of levels a,b,c";
+constexpr std::string_view shade_expected =
+    "AZIMUTH[/ELEVATION]: degrees from 0 to 360, and above 0 up to 90";
+
+void set_contours(Config& c, const Value& v) {
+  std::string why;
+  std::optional<ContourLevels> levels = parse_contour_levels(v.text, why);
+  if (!levels) refuse_value(v, "contours", "contours:", contours_expected, v.text);
+  c.map.contours.levels = std::move(levels);
+}
+
+void set_shade(Config& c, const Value& v) {
+  const std::optional<ReliefLight> light = parse_relief_light(v.text);
+  if (!light) refuse_value(v, "shade", "shade:", shade_expected, v.text);
+  c.map.shade = light;
+}
+
 /// The words of --cells, in the order of `CellPlacement`.
 constexpr std::string_view cell_words[] = {"corners", "points"};
 static_assert(static_cast<int>(CellPlacement::points) == 1, "cell_words follows CellPlacement");
@@ -578,6 +596,46 @@ constexpr Parameter table[] = {
      .set = [](Config& c, const Value& v) { c.map.cells = static_cast<CellPlacement>(v.whole); },
      .help = "--cells WHERE    ... corners (a cell between four points, their mean) or points\n"
              "                     (a cell around each point, in its own colour)\n"},
+    {.name = "contour lines",
+     .long_name = "contours",
+     .key = "contours:",
+     .arity = Arity::one,
+     .value = {ValueKind::word, contours_expected},
+     .set = set_contours,
+     .help = "--contours L     ... contour lines over the map: N round levels, step=S, or a,b,c\n"
+             "                     (--contour-color C, --contour-width PT, --contour-major K:\n"
+             "                     every K-th line thicker, --contour-labels: values on lines)\n"},
+    {.name = "contour colour",
+     .long_name = "contour-color",
+     .key = "contour_color:",
+     .arity = Arity::one,
+     .value = {ValueKind::color},
+     .set = [](Config& c, const Value& v) { c.map.contours.color = v.color; }},
+    {.name = "contour width",
+     .long_name = "contour-width",
+     .key = "contour_width:",
+     .arity = Arity::one,
+     .value = {ValueKind::real, "a line width in points from 0.05 to 20", 0.05, 20},
+     .set = [](Config& c, const Value& v) { c.map.contours.width = v.real; }},
+    {.name = "major contours",
+     .long_name = "contour-major",
+     .key = "contour_major:",
+     .arity = Arity::one,
+     .value = {ValueKind::whole, "a whole number from 2 to 100", 2, 100},
+     .set = [](Config& c, const Value& v) { c.map.contours.major = whole_of(v); }},
+    {.name = "contour labels",
+     .long_name = "contour-labels",
+     .key = "contour_labels:",
+     .value = flag_value,
+     .set = [](Config& c, const Value& v) { c.map.contours.labels = v.on; }},
+    {.name = "relief shading",
+     .long_name = "shade",
+     .key = "shade:",
+     .arity = Arity::one,
+     .value = {ValueKind::word, shade_expected},
+     .set = set_shade,
+     .help = "--shade AZ[/EL]  ... relief shading: the colours lit from azimuth AZ (degrees\n"
+             "                     clockwise from north) at elevation EL (default 45)\n"},
     {.name = "present-day defaults",
      .long_name = "modern",
      .value = no_value,
