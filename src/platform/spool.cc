@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "platform/child_process.h"
+#include "platform/output_file.h"
 #include "util/failure.h"
 
 namespace quorix::platform {
@@ -32,10 +36,15 @@ void Spool::write(std::string_view text) {
 
 void Spool::spill() {
   if (file_ == nullptr) {
-    // An unnamed file in the system's temporary folder: nobody else can open it, and it is gone
-    // when the program ends, however it ends.
-    file_ = std::tmpfile();
-    if (file_ == nullptr) fail_spool("make");
+    // An unnamed file in the scratch folder: nobody else can open it, no child inherits it,
+    // and it is gone when the program ends, however it ends.
+    const int fd = create_unnamed_file(temporary_folder());
+    if (fd < 0) fail_spool("make");
+    file_ = fdopen(fd, "w+b");
+    if (file_ == nullptr) {
+      close(fd);
+      fail_spool("make");
+    }
   }
   if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
     fail_spool("write");

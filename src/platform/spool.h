@@ -1,6 +1,6 @@
 // Text set aside while the document is written, to be copied into it later: held in memory
-// while it is small, in an unnamed temporary file once it grows, so that a large amount costs no
-// memory.
+// while it is small, in an unnamed file of the scratch folder (TMPDIR, else /tmp) once it grows,
+// so that a large amount costs no memory.
 #pragma once
 
 #include <cstddef>
