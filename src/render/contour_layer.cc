@@ -156,4 +156,21 @@ void ContourLayer::write(DocumentWriter& out) {
   out << "grestore\n";
 }
 
+void write_level_marks(DocumentWriter& out, const ContourStyle& style, const ContourLevelSet& levels,
+                       const LevelBar& bar, const std::function<double(double)>& place) {
+  if (levels.values.empty()) return;
+  const auto number = [](double v) { return general_text(v, 4); };
+  const RgbColor& c = style.color;
+  out << "gsave 0 setlinecap " << number(c.red / 255.0) << ' ' << number(c.green / 255.0) << ' '
+      << number(c.blue / 255.0) << " setrgbcolor	% the contour levels\n";
+  const long long left = page_unit(bar.left), width = page_unit(bar.width);
+  for (std::size_t k = 0; k < levels.values.size(); ++k) {
+    const double at = place(levels.values[k]);
+    if (!(at >= 0 && at <= 1)) continue;
+    out << number(style.width * (levels.major[k] ? 200 : 100)) << " w " << left << ' '
+        << page_unit(bar.bottom + at * bar.length) << " M " << width << " 0 V stroke\n";
+  }
+  out << "grestore\n";
+}
+
 }  // namespace quorix

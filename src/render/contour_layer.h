@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ struct ContourLevelSet {
 /// K-th level is major: of evenly spaced levels those at a multiple of K steps from zero (so that
 /// the thicker lines fall on round values), of a list every K-th from the lowest.
 ContourLevelSet contour_level_set(const ContourStyle& style, const Layout& layout);
+
+/// Marks each contour level across `bar` in the lines' colour and width (a major level's
+/// wider), where `place` (0 at the bar's bottom, 1 at its top) puts the level's value; a level
+/// whose place lies outside 0..1 is not marked.
+void write_level_marks(DocumentWriter& out, const ContourStyle& style, const ContourLevelSet& levels,
+                       const LevelBar& bar, const std::function<double(double)>& place);
 
 /// Finds the contour lines of the map scan by scan and writes them once the map is drawn.
 class ContourLayer : private ContourSink {

@@ -188,6 +188,62 @@ TEST_F(Contours, RodsAreRefusedAndTooManyLevelsWarned) {
   EXPECT_EQ(read("many.ps").find("%quorix_contours"), std::string::npos);
 }
 
+// The colour bar marks each level across the bar at its place, a major level wider; the
+// legend's smooth box does too, at the same places in a negative image (whose box keeps the
+// lowest z at its foot and turns its colours over).
+TEST_F(Contours, ColourBarAndSmoothBoxMarkTheLevels) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string frame;  // what the bar's outline follows
+    std::vector<double> places;
+  };
+  const std::vector<Case> cases = {
+      {{"--colorbar", "--palette", "viridis"}, "%quorix_colorbar", {0.25, 0.5, 0.75}},
+      {{"-K", "-8", "1.03", "0.8"}, "Smooth Box", {0.25, 0.5, 0.75}},
+      {{"-K", "-8", "1.03", "0.8", "-n"}, "Smooth Box", {0.25, 0.5, 0.75}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"-z", "0", "20", "--contours", "5,10,15",
+                                        "--contour-major", "2"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const std::string document = draw(cone([](double r) { return r; }), options);
+    // The bar's rectangle: "left bottom N width 0 V 0 length V" (the smooth box is drawn in
+    // its own units: its rectangle is the translation and scale before them).
+    double left = 0, bottom = 0, width = 0, length = 0;
+    const std::size_t bar = document.find(c.frame);
+    ASSERT_NE(bar, std::string::npos);
+    if (c.frame == "Smooth Box") {
+      std::istringstream in(document.substr(document.find("gsave\n", bar) + 6, 400));
+      std::string line;
+      std::getline(in, line);  // the steps
+      in >> left >> bottom >> line >> width >> length;
+    } else {
+      const std::size_t at = document.find("qxlinewidth w ", bar) + 14;
+      std::istringstream in(document.substr(at, 200));
+      std::string word;
+      in >> left >> bottom >> word >> width >> word >> word >> word >> length;
+    }
+    const std::string heading = "setrgbcolor\t% the contour levels\n";
+    const std::size_t marks = document.find(heading, bar) + heading.size();
+    ASSERT_GT(marks, bar) << c.frame;
+    std::istringstream in(document.substr(marks, document.find("grestore", marks) - marks));
+    std::vector<double> places;
+    double line_width, x, y, w;
+    std::string word;
+    while (in >> line_width >> word >> x >> y >> word >> w >> word >> word >> word) {
+      EXPECT_EQ(x, std::round(left)) << c.frame;
+      EXPECT_EQ(w, std::round(width)) << c.frame;
+      // Every second level of the list from the lowest is major: 5 and 15.
+      EXPECT_EQ(line_width, std::abs((y - bottom) / length - 0.5) < 0.1 ? 50 : 100)
+          << c.frame << ' ' << y;
+      places.push_back((y - bottom) / length);
+    }
+    ASSERT_EQ(places.size(), c.places.size()) << c.frame;
+    for (std::size_t k = 0; k < places.size(); ++k)
+      EXPECT_NEAR(places[k], c.places[k], 1.0 / length) << c.frame;
+  }
+}
+
 // matplotlib as the oracle: tests/render/contours_vs_matplotlib.py draws a grid with hills, a
 // valley, a saddle and a missing value, and compares the lines of both at the same levels (within
 // a pixel at 150 dpi, as many closed and open lines). Skipped without matplotlib, unless
