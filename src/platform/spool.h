@@ -14,8 +14,9 @@ namespace quorix::platform {
 /// Text written now and read back once, in order.
 class Spool {
  public:
-  /// `memory_limit` bytes are held in memory before the text moves to a file.
-  explicit Spool(std::size_t memory_limit = std::size_t{4} << 20);
+  /// `memory_limit` bytes are held in memory before the text moves to a file (the default: a
+  /// quarter of a megabyte, a small part of what the run holds anyway).
+  explicit Spool(std::size_t memory_limit = std::size_t{256} << 10);
   ~Spool();
   Spool(const Spool&) = delete;
   Spool& operator=(const Spool&) = delete;

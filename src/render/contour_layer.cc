@@ -78,7 +78,9 @@ ContourLayer::ContourLayer(const ContourStyle& style, ContourLevelSet levels, co
       levels_(std::move(levels)),
       layout_(layout),
       alignment_(alignment),
-      contourer_(scan_levels(levels_, layout.log_z), *this) {}
+      // A line of more than 1024 points goes out in pieces: what the open lines hold stays
+      // small beside the map's own memory.
+      contourer_(scan_levels(levels_, layout.log_z), *this, 1024) {}
 
 ContourLayer::~ContourLayer() = default;
 
