@@ -138,7 +138,11 @@ bool Run::execute() {
                                : choose_first_lines(reader_.peek_text(first_lines_look_ahead),
                                                     config.data.columns.columns_to_read);
   // The picture's memory is asked for before the document is begun.
-  if (plan.image_dpi) require_image_memory(*layout_, *plan.image_dpi);
+  // A picture output's map is drawn at the picture's own resolution, which --dpi sets.
+  if (plan.image_dpi)
+    require_image_memory(*layout_, *plan.image_dpi,
+                         !config.map.vector && config.output.file &&
+                             is_picture(output_form_of(*config.output.file)));
   if (plan.scan_break) {
     scan_break_ = *plan.scan_break;
   } else {

@@ -89,8 +89,10 @@ ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright);
 std::size_t image_memory(const Layout& layout, int dpi);
 
 /// Fails with a report when the memory of the picture at `dpi` cannot be had, naming a lower
-/// resolution whose picture, with room to spare for the rest of the run, can.
-void require_image_memory(const Layout& layout, int dpi);
+/// resolution whose picture, with room to spare for the rest of the run, can: as --dpi for a
+/// `picture_output` (PNG, JPEG, TIFF), whose map is drawn at the picture's resolution, else as
+/// --image.
+void require_image_memory(const Layout& layout, int dpi, bool picture_output = false);
 
 /// Whether the destination's device shows a turned page upright: every conversion but the EPS's
 /// does.
