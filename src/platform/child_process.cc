@@ -112,9 +112,11 @@ FilterStart start_filter(const std::vector<std::string>& argv, int output_fd, in
     return result;
   }
   int pid = -1;
-  std::vector<Redirection> fds = {{ends[0], 0}, {output_fd, 1}};
+  const int nowhere = output_fd < 0 ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+  std::vector<Redirection> fds = {{ends[0], 0}, {output_fd < 0 ? nowhere : output_fd, 1}};
   if (errors_fd >= 0) fds.push_back({errors_fd, 2});
-  result.problem = spawn_process(argv, fds, pid);
+  result.problem = output_fd < 0 && nowhere < 0 ? StartProblem::other : spawn_process(argv, fds, pid);
+  if (nowhere >= 0) close(nowhere);
   close(ends[0]);
   if (result.problem != StartProblem::none) {
     close(ends[1]);

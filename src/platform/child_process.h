@@ -43,9 +43,9 @@ struct FilterStart {
 };
 
 /// Starts argv[0] (searched on PATH, never through a shell) with its standard input a new pipe
-/// whose writing end is `child.fd`, and its standard output the descriptor `output_fd`. Its
-/// standard error is `errors_fd`, or ours when that is negative. `finish_child` closes the pipe
-/// and waits.
+/// whose writing end is `child.fd`, and its standard output the descriptor `output_fd` (thrown
+/// away when negative). Its standard error is `errors_fd`, or ours when that is negative.
+/// `finish_child` closes the pipe and waits.
 FilterStart start_filter(const std::vector<std::string>& argv, int output_fd, int errors_fd = -1);
 
 /// How a program run to its end went.

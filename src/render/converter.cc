@@ -169,19 +169,31 @@ class SvgSink : public ByteSink {
   std::string report_;
 };
 
-// A document kept in a scratch file until it has ended, when Ghostscript measures its ink and
-// `finish` makes the target of it. A document cut short by a full disk is no document to
+// A document kept in a scratch file until it has ended, when `finish` makes the target of it
+// with its ink measured. Ghostscript measures the ink while the document is written: it reads a
+// copy as it comes, on the other core, so that the measure is done (nearly) when the document
+// is. Where it cannot be started so, or stops reading early, the ink is measured from the file
+// at the end, which tells why it fails. A document cut short by a full disk is no document to
 // measure: the writer tells of it.
 class MeasuredSink : public ByteSink {
  public:
-  MeasuredSink(OutputForm form, int scratch_fd, int target_fd, std::string output)
-      : form_(form), scratch_fd_(scratch_fd), target_fd_(target_fd), output_(std::move(output)) {}
+  MeasuredSink(OutputForm form, int scratch_fd, int target_fd, std::string output, bool turned)
+      : form_(form), scratch_fd_(scratch_fd), target_fd_(target_fd), output_(std::move(output)),
+        turned_(turned) {
+    start_measure();
+  }
   // Each kind of sink closes itself, so that its own `finish` runs.
   ~MeasuredSink() override { release(); }
   bool write(const char* data, std::size_t size) override {
-    if (platform::write_all(scratch_fd_, data, size)) return true;
-    write_failed_ = true;
-    return false;
+    if (!platform::write_all(scratch_fd_, data, size)) {
+      write_failed_ = true;
+      return false;
+    }
+    // A measure that stops reading has failed or found a fault; the file is measured again
+    // at the end, for the report.
+    if (measure_.pid >= 0 && !measure_failed_ && !platform::write_all(measure_.fd, data, size))
+      measure_failed_ = true;
+    return true;
   }
   bool close() override {
     if (scratch_fd_ < 0) return ok_;
@@ -195,12 +207,18 @@ class MeasuredSink : public ByteSink {
  protected:
   virtual bool finish() = 0;
 
-  /// The ink of the document, measured as drawn upright when `turned`; nothing (and the report
+  /// The ink of the document, measured as drawn upright when turned; nothing (and the report
   /// set) when Ghostscript could not measure it.
-  std::optional<InkBox> measure_ink(bool turned) {
+  std::optional<InkBox> measure_ink() {
+    if (measure_.pid >= 0) {
+      const bool measured = platform::finish_child(measure_) && !measure_failed_;
+      const std::string said = platform::read_from_start(measure_errors_, message_limit);
+      if (measured)
+        if (const std::optional<InkBox> ink = ink_box_from_report(said)) return ink;
+    }
     if (!platform::rewind_file(scratch_fd_)) return std::nullopt;
     const platform::FinishedProgram measured =
-        platform::run_collecting_errors(ink_measure_arguments(turned), scratch_fd_, message_limit);
+        platform::run_collecting_errors(ink_measure_arguments(turned_), scratch_fd_, message_limit);
     if (measured.problem != platform::StartProblem::none) {
       report_ = start_failure(form_, measured.problem);
       return std::nullopt;
@@ -216,15 +234,30 @@ class MeasuredSink : public ByteSink {
   int target_fd_;
   std::string output_;
   std::string report_;
+  bool turned_;
 
  private:
+  void start_measure() {
+    measure_errors_ = platform::create_memory_file();
+    if (measure_errors_ < 0) return;
+    const platform::FilterStart started =
+        platform::start_filter(ink_measure_arguments(turned_), -1, measure_errors_);
+    if (started.problem == platform::StartProblem::none) measure_ = started.child;
+  }
+
   void release() {
+    if (measure_.pid >= 0) platform::end_child(measure_);
+    platform::close_fd(measure_errors_);
+    measure_errors_ = -1;
     if (scratch_fd_ < 0) return;
     platform::close_fd(scratch_fd_);
     platform::close_fd(target_fd_);
     scratch_fd_ = target_fd_ = -1;
   }
 
+  platform::Child measure_{};  ///< Ghostscript measuring the ink as the document comes.
+  int measure_errors_ = -1;    ///< What it says: its report of the ink.
+  bool measure_failed_ = false;
   bool ok_ = false;
   bool abandoned_ = false;
   bool write_failed_ = false;
@@ -235,12 +268,12 @@ class MeasuredSink : public ByteSink {
 class EpsSink : public MeasuredSink {
  public:
   EpsSink(int scratch_fd, int target_fd, std::string output, bool turned)
-      : MeasuredSink(OutputForm::eps, scratch_fd, target_fd, std::move(output)), turned_(turned) {}
+      : MeasuredSink(OutputForm::eps, scratch_fd, target_fd, std::move(output), turned) {}
   ~EpsSink() override { close(); }
 
  private:
   bool finish() override {
-    const std::optional<InkBox> ink = measure_ink(turned_);
+    const std::optional<InkBox> ink = measure_ink();
     return ink && copy_with_box(*ink);
   }
 
@@ -273,7 +306,6 @@ class EpsSink : public MeasuredSink {
     }
   }
 
-  bool turned_;
 };
 
 // PDF and PNG whose page is fitted to the ink: the document is kept in a scratch file; at its end
@@ -282,13 +314,13 @@ class FittedSink : public MeasuredSink {
  public:
   FittedSink(OutputForm form, const ConversionPage& page, int scratch_fd, int target_fd,
              std::string output, Reporter& reporter)
-      : MeasuredSink(form, scratch_fd, target_fd, std::move(output)), page_(page),
-        reporter_(reporter) {}
+      : MeasuredSink(form, scratch_fd, target_fd, std::move(output), page.paper.landscape),
+        page_(page), reporter_(reporter) {}
   ~FittedSink() override { close(); }
 
  private:
   bool finish() override {
-    page_.ink = measure_ink(page_.paper.landscape);
+    page_.ink = measure_ink();
     if (!page_.ink) return false;
     if (!platform::rewind_file(scratch_fd_)) return false;
     const int errors = platform::create_memory_file();
