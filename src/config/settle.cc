@@ -101,9 +101,6 @@ SettledConfig settle_configuration(ArgumentList command_line, Reporter& reporter
   // Relief shading lights the colour of a cell by its slope; a rod is a stroke with no slope.
   if (config.map.shade && config.map.form == MapForm::rods)
     fail("--shade lights the cells of the map, and rods (-R) have none: drop -R or --shade\n");
-  if (config.map.shade && config.map.shading == Shading::smooth)
-    fail("--shade lights each cell in one colour; it does not light --shading smooth: drop one "
-         "of the two\n");
 
   if (config.run.safe) {
     if (config.data.input_file)

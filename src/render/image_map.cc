@@ -143,6 +143,26 @@ void ColorImage::fill(std::span<const PixelPoint> corners, Rgb8 color) {
     fill_polygon<0>(pixels_.data(), width_, height_, corners, color);
 }
 
+void ColorImage::fill_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                               const std::array<Rgb8, 4>& colors) {
+  if (corners.size() != 4) return;
+  paint_polygon<4>(pixels_.data(), width_, height_, corners,
+                   [&](Rgb8* line, std::size_t r, std::size_t c0, std::size_t c1) {
+                     const double y = static_cast<double>(r) + 0.5;
+                     for (std::size_t c = c0; c < c1; ++c) {
+                       const std::array<double, 4> w =
+                           cell.weights_at(static_cast<double>(c) + 0.5, y);
+                       Rgb8 mixed;
+                       for (std::size_t k = 0; k < 3; ++k)
+                         mixed[k] = static_cast<unsigned char>(
+                             w[0] * colors[0][k] + w[1] * colors[1][k] + w[2] * colors[2][k] +
+                             w[3] * colors[3][k] + 0.5);
+                       if (mixed == uncovered) mixed[1] = 1;
+                       line[c] = mixed;
+                     }
+                   });
+}
+
 void GrayImage::fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell) {
   if (corners.size() != 4) return;
   paint_polygon<4>(samples_.data(), width_, height_, corners,
@@ -319,6 +339,13 @@ void MapImage::fill_lit(std::span<const PixelPoint> corners, std::optional<Rgb8>
   colors_.fill(corners, color.value_or(missing));
   drawn_ = true;
   last_color_ = color;
+}
+
+void MapImage::fill_lit_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                                 const std::array<Rgb8, 4>& colors) {
+  colors_.fill_bilinear(corners, cell, colors);
+  drawn_ = true;
+  last_color_ = colors[0];
 }
 
 void MapImage::fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell,

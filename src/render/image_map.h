@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -95,6 +96,11 @@ class ColorImage {
   /// Sets the pixels that `GrayImage::fill` would set to `color`.
   void fill(std::span<const PixelPoint> corners, Rgb8 color);
 
+  /// Sets the pixels that `GrayImage::fill_smooth` would set to the colours `colors` of the
+  /// corners A, B, D, E mixed with the weights `cell` gives at their centres.
+  void fill_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                     const std::array<Rgb8, 4>& colors);
+
  private:
   int width_;
   int height_;
@@ -163,6 +169,11 @@ class MapImage {
   /// colour `missing`) and remembers it as the last one.
   void fill_lit(std::span<const PixelPoint> corners, std::optional<Rgb8> color,
                 const Rgb8& missing);
+
+  /// The picture of a lit map: fills the polygon with the colours `colors` of its corners A, B,
+  /// D, E mixed bilinearly (smooth shading), and remembers A's as the last colour.
+  void fill_lit_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                         const std::array<Rgb8, 4>& colors);
 
   /// Whether the picture holds colours (a lit map) rather than gray values.
   bool lit() const { return lit_; }

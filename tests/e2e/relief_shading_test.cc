@@ -63,14 +63,21 @@ class ReliefShadingDocument : public test::RenderingTest {
   }
 };
 
-// In each form and cell placement the north-western flank is brighter than unlit, the
-// south-eastern darker, the flanks across the light's direction and the level ground keep their
-// colour, and the vector and image forms agree at the cells' centres.
+// In each form, cell placement and smooth shading the north-western flank is brighter than
+// unlit, the south-eastern darker, the level ground keeps its colour, and the vector and image
+// forms agree at the cells' centres (smooth shading: at the quadrangles' centres).
 TEST_F(ReliefShadingDocument, ConeLitFromTheNorthWestInBothForms) {
   constexpr int dpi = 100;
-  for (const std::string cells : {"corners", "points"}) {
-    SCOPED_TRACE(cells);
-    const std::vector<std::string> common = {"--cells", cells};
+  struct Way {
+    std::vector<std::string> options;
+    double first_centre;  ///< x and y of the first cell's centre; the cells are 0.5 apart.
+  };
+  const Way ways[] = {{{"--cells", "corners"}, 0.25},
+                      {{"--cells", "points"}, 0.5},
+                      {{"--shading", "smooth"}, 0.25}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.options[1]);
+    const std::vector<std::string>& common = way.options;
     std::vector<std::string> lit = common, image = common, lit_image = common;
     lit.insert(lit.end(), {"--shade", "315"});
     image.push_back("--image=" + std::to_string(dpi));
@@ -106,7 +113,7 @@ TEST_F(ReliefShadingDocument, ConeLitFromTheNorthWestInBothForms) {
     }
     // The cells' centres: the corner cells lie between the points (steps of 0.5), the point
     // cells around them.
-    const double first = cells == "corners" ? 0.25 : 0.5;
+    const double first = way.first_centre;
     int worst = 0;
     for (double y = first; y < 10; y += 0.5)
       for (double x = first; x < 10; x += 0.5) {
@@ -180,8 +187,8 @@ TEST_F(ReliefShadingDocument, SetupKeyLightsAsTheOption) {
   EXPECT_NE(read("key.ps").find(" k "), std::string::npos);
 }
 
-// What cannot be lit is refused, naming both options, before anything is written.
-TEST_F(ReliefShadingDocument, RefusesRodsAndSmoothShading) {
+// Rods cannot be lit: refused, naming both options, before anything is written.
+TEST_F(ReliefShadingDocument, RefusesRods) {
   struct Case {
     std::vector<std::string> options;
     std::string message;
@@ -189,9 +196,6 @@ TEST_F(ReliefShadingDocument, RefusesRodsAndSmoothShading) {
   const Case cases[] = {
       {{"-R", "0.5", "--shade", "315"},
        "--shade lights the cells of the map, and rods (-R) have none: drop -R or --shade\n"},
-      {{"--shading", "smooth", "--shade", "315"},
-       "--shade lights each cell in one colour; it does not light --shading smooth: drop one of "
-       "the two\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-i", "cone.dat", "-o", "refused.ps"};
