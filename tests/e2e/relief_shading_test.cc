@@ -140,6 +140,29 @@ TEST_F(ReliefShadingDocument, AzimuthTurnsTheLight) {
   EXPECT_LT(brightness(nw.rgb(c2, r2)), brightness(se.rgb(c2, r2)) - 60);
 }
 
+// The lit picture leaves what no cell covers to the background, and a cell with a missing value
+// takes the missing colour.
+TEST_F(ReliefShadingDocument, PictureMasksWhatNoCellCovers) {
+  write("holed.dat", test::grid_data({.scans = 21, .points = 21, .z = [](const test::GridPoint& p) {
+                                        return std::max(0.0, 5 - 1.25 * std::hypot(p.x - 5, p.y - 5));
+                                      },
+                                      .missing = {{4, 10}}}));
+  draw({"-i", "holed.dat", "-o", "lit.ps", "-P", "a4", "-x", "-5", "15", "-y", "0", "10", "-z",
+        "0", "5", "--palette", "viridis", "--cells", "points", "--missing-color", "red",
+        "--shade", "315", "--image=100"});
+  const test::Picture picture = render("lit.ps", {.dpi = 100});
+  // The graph runs over x -5..15: data x maps to a fifth of it less a quarter.
+  GraphPixels graph = frame_of(read("lit.ps"), 100, picture.height);
+  const auto at = [&](double x, double y) {
+    const auto [c, r] = graph.of((x + 5) / 2, y);
+    return picture.rgb(c, r);
+  };
+  EXPECT_EQ(at(-2.5, 5), (test::Rgb{255, 255, 255})) << "left of the data";
+  EXPECT_EQ(at(12.5, 5), (test::Rgb{255, 255, 255})) << "right of the data";
+  EXPECT_EQ(at(2, 5), (test::Rgb{255, 0, 0})) << "the cell of the missing point";
+  EXPECT_NE(at(3, 5), (test::Rgb{255, 0, 0})) << "a cell beside it";
+}
+
 // The colour bar shows the unlit colours: what follows the map is the same with and without the
 // light, and a document without it has no operator of lit colours.
 TEST_F(ReliefShadingDocument, ColourBarKeepsTheUnlitColours) {
