@@ -99,14 +99,6 @@ void SlopeSums::add(const Gradient& g) {
   ++count;
 }
 
-double light_intensity(double hillshade, double sin_elevation) {
-  const double h = std::clamp(hillshade, 0.0, 1.0);
-  if (h <= sin_elevation) return sin_elevation > 0 ? 0.5 * h / sin_elevation : 0.5;
-  return 0.5 + 0.5 * (h - sin_elevation) / (1 - sin_elevation);
-}
-
-double soft_light(double c, double i) { return 2 * i * c + (1 - 2 * i) * c * c; }
-
 ReliefLighting::ReliefLighting(const ReliefLight& light, const SlopeSums& sums,
                                const Layout& layout) {
   constexpr double degree = std::numbers::pi / 180;
@@ -127,14 +119,5 @@ ReliefLighting::ReliefLighting(const ReliefLight& light, const SlopeSums& sums,
   y_factor_ = layout.y_scale != 0 ? exaggeration_ / layout.y_scale : 0;
 }
 
-double ReliefLighting::intensity(const std::optional<Gradient>& gradient) const {
-  if (!gradient) return 0.5;
-  // The surface's normal is (-p, -q, 1) for the exaggerated page slopes p and q.
-  const double p = gradient->x * x_factor_, q = gradient->y * y_factor_;
-  const double length = std::sqrt(p * p + q * q + 1);
-  if (!std::isfinite(length)) return 0.5;
-  const double hillshade = (-p * light_[0] - q * light_[1] + light_[2]) / length;
-  return light_intensity(std::max(0.0, hillshade), light_[2]);
-}
 
 }  // namespace quorix

@@ -2,7 +2,9 @@
 // from a given direction, and the colour that light makes of the cell's own colour.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,11 +58,17 @@ struct SlopeSums {
 /// The intensity (0..1) of a hillshade value `hillshade` (the cosine of the angle between the
 /// surface's normal and the light, at least 0) under a light at elevation `sin_elevation` (its
 /// sine): 0 stays 0, flat ground (the sine itself) gives 0.5 and 1 stays 1, linearly in between.
-double light_intensity(double hillshade, double sin_elevation);
+inline double light_intensity(double hillshade, double sin_elevation) {
+  const double h = std::clamp(hillshade, 0.0, 1.0);
+  if (h <= sin_elevation) return sin_elevation > 0 ? 0.5 * h / sin_elevation : 0.5;
+  return 0.5 + 0.5 * (h - sin_elevation) / (1 - sin_elevation);
+}
 
 /// A colour component (0..1) under the intensity `intensity` (0..1) as a soft light blends it:
 /// 2 i c + (1 - 2 i) c^2. An intensity of 0.5 keeps the colour.
-double soft_light(double component, double intensity);
+inline double soft_light(double component, double intensity) {
+  return 2 * intensity * component + (1 - 2 * intensity) * component * component;
+}
 
 /// The light of a map: its direction on the page, and the vertical exaggeration that makes a
 /// typical slope of the data one of 45 degrees.
@@ -71,7 +79,15 @@ class ReliefLighting {
 
   /// The intensity of a cell or point with the data gradient `gradient`; 0.5 (the colour kept)
   /// for none.
-  double intensity(const std::optional<Gradient>& gradient) const;
+  double intensity(const std::optional<Gradient>& gradient) const {
+    if (!gradient) return 0.5;
+    // The surface's normal is (-p, -q, 1) for the exaggerated page slopes p and q.
+    const double p = gradient->x * x_factor_, q = gradient->y * y_factor_;
+    const double length = std::sqrt(p * p + q * q + 1);
+    if (!std::isfinite(length)) return 0.5;
+    const double hillshade = (-p * light_[0] - q * light_[1] + light_[2]) / length;
+    return light_intensity(std::max(0.0, hillshade), light_[2]);
+  }
 
   /// The vertical exaggeration: one over the root mean square slope on the page.
   double exaggeration() const { return exaggeration_; }
