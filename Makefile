@@ -115,6 +115,7 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS) --target quorix quorix_bench make_data naive_floor charconv_floor
 	bench/run_bench.sh $(BUILD)-bench
 	bench/run_routes.sh $(BUILD)-bench
+	bench/run_layers.sh $(BUILD)-bench
 	$(BUILD)-bench/quorix_bench
 
 # The harnesses (fuzz/*.cc), instrumented for libFuzzer and checked by ASan and UBSan.

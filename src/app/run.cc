@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/memory_reserve.h"
 #include "platform/platform.h"
+#include "render/contour_layer.h"
 #include "render/converter.h"
 #include "render/image_map.h"
 #include "render/map.h"
@@ -72,6 +73,9 @@ void Run::settle() {
   }
   const Config& config = *config_;
   // A picture form no converter writes is refused before anything is read or written.
+  if (config.map.contours.levels && config.map.form == MapForm::rods)
+    fail("Contour lines (--contours) are drawn over the grid map, not over rods (-R): leave "
+         "out one of them\n");
   if (config.output.file && !test_sink_)
     if (std::optional<std::string> refused = refused_output(*config.output.file)) fail(*refused);
   // Megabytes of PostScript on a terminal help nobody; "-o-" still asks for them.
@@ -136,7 +140,12 @@ bool Run::execute() {
                                : choose_first_lines(reader_.peek_text(first_lines_look_ahead),
                                                     config.data.columns.columns_to_read);
   // The picture's memory is asked for before the document is begun.
-  if (plan.image_dpi) require_image_memory(*layout_, *plan.image_dpi, config.map.shade.has_value());
+  // A picture output's map is drawn at the picture's own resolution, which --dpi sets.
+  if (plan.image_dpi)
+    require_image_memory(*layout_, *plan.image_dpi,
+                         !config.map.vector && config.output.file &&
+                             is_picture(output_form_of(*config.output.file)),
+                         config.map.shade.has_value());
   if (plan.scan_break) {
     scan_break_ = *plan.scan_break;
   } else {
@@ -177,6 +186,15 @@ void Run::draw_map_from(ScanReader& scans) {
   const std::unique_ptr<MapWriter> map =
       MapWriter::create(config_->map, plan_->image_dpi, *layout_, *colors_, out_, reporter_);
   map->begin();
+  if (config_->map.contours.levels) {
+    ContourLevelSet levels = contour_level_set(config_->map.contours, *layout_);
+    if (levels.too_many)
+      reporter_.warning("Too many contour levels: the step of --contours gives more than " +
+                        std::to_string(max_contour_levels) + " over the z range; none drawn.\n");
+    if (!levels.values.empty())
+      contours_ = std::make_unique<ContourLayer>(config_->map.contours, std::move(levels),
+                                                 *layout_, config_->map.alignment);
+  }
 
   // While the data are typed at the terminal, the key mode would cut them off (a read with
   // nothing typed yet returns at once, which looks like the end of the data) and hide them.
@@ -203,6 +221,7 @@ void Run::draw_map_from(ScanReader& scans) {
       }
       const ScanView current = pairs.current();
       map->map_current(current);
+      if (contours_) contours_->add_scan(current, step == ScanStep::strip);
       if (step == ScanStep::strip) {
         bool gave_up = false;
         const bool drawn = map->draw_strip(pairs.previous(), current, gave_up);
@@ -221,10 +240,15 @@ void Run::draw_map_from(ScanReader& scans) {
     // A scan too long for the memory: the document is completed with what was drawn.
     reporter_.warning("Not enough memory, sorry.\n");
     map->finish_after_failure();
+    contours_.reset();
     close_map(scans, false);
     throw Failure{""};
   }
   map->finish();
+  if (contours_) {
+    contours_->finish();
+    contours_->write(out_);
+  }
 }
 
 void Run::close_map(const ScanReader& scans, bool complete) {

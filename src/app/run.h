@@ -18,6 +18,7 @@
 
 namespace quorix {
 
+class ContourLayer;
 class ScanReader;
 
 /// Everything one map needs, from the command line to the closed document. A run owns its
@@ -71,6 +72,7 @@ class Run {
   std::unique_ptr<ByteSink> test_sink_;
   std::optional<ColorMapping> colors_;
   std::optional<ProgressLine> progress_;
+  std::unique_ptr<ContourLayer> contours_;  ///< The contour lines, when asked for.
   ScanBreak scan_break_ = ScanBreak::blank_line;  ///< Where the map's scans end.
   std::uint64_t strips_ = 0;                      ///< Pairs of scans handed to the map.
   bool stopped_at_console_ = false;  ///< The person at the console ended the map early.

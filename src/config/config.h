@@ -159,7 +159,7 @@ struct Scales {
 /// The contour lines drawn over the map.
 struct ContourStyle {
   std::optional<ContourLevels> levels;  ///< Absent: no contour lines.
-  RgbColor color{64, 64, 64};           ///< A dark gray that reads on every palette.
+  RgbColor color{26, 26, 26};  ///< A gray near black: it reads on the dark ends of palettes too.
   double width = 0.5;                   ///< In points.
   int major = 0;        ///< Every major-th level (counted from round values) drawn thicker; 0: none.
   bool labels = false;  ///< Each level's value written along its lines.

@@ -128,7 +128,7 @@ void StripContourer::segment(std::size_t level, EdgeKey from_key, ContourPoint f
   const bool has_a = a != ends_.end(), has_b = b != ends_.end();
   if (!has_a && !has_b) {
     const std::size_t line = new_line(level);
-    lines_[line].points = {from, to};
+    lines_[line].points.assign(from, to);
     attach(line, false, from_key);
     attach(line, true, to_key);
     return;
@@ -166,10 +166,10 @@ void StripContourer::segment(std::size_t level, EdgeKey from_key, ContourPoint f
   if (eb.back) reverse(eb.line);
   Line& into = lines_[ea.line];
   Line& from_line = lines_[eb.line];
-  into.points.insert(into.points.end(), from_line.points.begin(), from_line.points.end());
+  into.points.append(from_line.points);
   into.back_done = from_line.back_done;
   if (!into.back_done) attach(ea.line, true, from_line.back_key);
-  from_line.points.clear();
+  from_line.points.release();
   free_lines_.push_back(eb.line);
   --open_count_;
   if (into.front_done && into.back_done)
@@ -201,7 +201,7 @@ void StripContourer::attach(std::size_t line, bool back, EdgeKey edge) {
 
 void StripContourer::reverse(std::size_t line) {
   Line& l = lines_[line];
-  std::reverse(l.points.begin(), l.points.end());
+  l.points.reverse();
   std::swap(l.front_key, l.back_key);
   std::swap(l.front_done, l.back_done);
   if (!l.front_done) ends_[l.front_key] = End{line, false};
@@ -215,13 +215,12 @@ void StripContourer::mark_done(const End& end) {
 void StripContourer::end_line(std::size_t line, bool closed) {
   Line& l = lines_[line];
   if (l.points.size() >= 2) {
-    piece_.assign(l.points.begin(), l.points.end());
+    l.points.copy_to(piece_);
     sink_.line(l.level, piece_, closed);
   }
   if (!l.front_done) ends_.erase(l.front_key);
   if (!l.back_done) ends_.erase(l.back_key);
-  l.points.clear();
-  l.points.shrink_to_fit();
+  l.points.release();
   free_lines_.push_back(line);
   --open_count_;
 }
@@ -233,17 +232,17 @@ void StripContourer::flush_if_long(std::size_t line) {
   // which the rest goes on. A line open at one end only goes out from its closed end, so that
   // its pieces follow on, each beginning where the one before ended.
   if (!l.front_done && l.back_done) reverse(line);
-  piece_.assign(l.points.begin(), l.points.end());
+  l.points.copy_to(piece_);
   sink_.line(l.level, piece_, false);
   const ContourPoint front = l.points.front(), back = l.points.back();
   const bool front_open = !l.front_done;  // then the back is open too
   const EdgeKey front_key = l.front_key;
   const std::size_t level = l.level;
-  l.points = {back};
+  l.points.assign(back);
   l.front_done = true;
   if (front_open) {
     const std::size_t stub = new_line(level);
-    lines_[stub].points = {front};
+    lines_[stub].points.assign(front);
     lines_[stub].back_done = true;
     attach(stub, false, front_key);
   }

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quorix {
@@ -76,8 +76,49 @@ class StripContourer {
     std::size_t line;
     bool back;  // the line's back end, else its front
   };
+  // A line's points, growing at both ends: those added at the front are kept reversed in
+  // `head`, so that both ends grow at the back of a vector and turning the line round is a swap.
+  // (A deque would cost half a kilobyte a line, and thousands of lines can be open at once.)
+  class Points {
+   public:
+    std::size_t size() const { return head_.size() + tail_.size(); }
+    bool empty() const { return head_.empty() && tail_.empty(); }
+    void push_front(ContourPoint p) { head_.push_back(p); }
+    void push_back(ContourPoint p) { tail_.push_back(p); }
+    ContourPoint front() const { return head_.empty() ? tail_.front() : head_.back(); }
+    ContourPoint back() const { return tail_.empty() ? head_.front() : tail_.back(); }
+    void reverse() { std::swap(head_, tail_); }
+    /// Appends the points of `other` in their order.
+    void append(const Points& other) {
+      tail_.insert(tail_.end(), other.head_.rbegin(), other.head_.rend());
+      tail_.insert(tail_.end(), other.tail_.begin(), other.tail_.end());
+    }
+    /// Copies the points in their order into `out`.
+    void copy_to(std::vector<ContourPoint>& out) const {
+      out.assign(head_.rbegin(), head_.rend());
+      out.insert(out.end(), tail_.begin(), tail_.end());
+    }
+    /// Leaves the points `a` and `b`.
+    void assign(ContourPoint a, ContourPoint b) {
+      head_.clear();
+      tail_.assign({a, b});
+    }
+    /// Leaves the one point `a`.
+    void assign(ContourPoint a) {
+      head_.clear();
+      tail_.assign({a});
+    }
+    /// Forgets the points and gives their memory back.
+    void release() {
+      std::vector<ContourPoint>().swap(head_);
+      std::vector<ContourPoint>().swap(tail_);
+    }
+
+   private:
+    std::vector<ContourPoint> head_, tail_;
+  };
   struct Line {
-    std::deque<ContourPoint> points;
+    Points points;
     std::size_t level = 0;
     EdgeKey front_key = 0;    // the edge of an open end
     EdgeKey back_key = 0;

@@ -441,6 +441,30 @@ PagePlacement place_page(const ConversionPage& page) {
   return placed;
 }
 
+// For the ink measure, an image given as a dictionary (the map's picture, its mask of missing
+// cells, the colour bar) counts as its whole rectangle: its data are read and passed over, not
+// painted. Ghostscript's bounding-box device would otherwise look at every sample of a picture
+// whose uncovered pixels are transparent, which takes longer than drawing the page. (The map's
+// picture lies within the graph's clip, which limits the rectangle as it limits the picture.)
+// The definitions go into userdict, where the document finds them before the system's own.
+constexpr std::string_view ink_measure_images =
+    "/qxmcomponents {currentcolorspace 0 get dup /DeviceRGB eq {pop 3}"
+    " {/DeviceCMYK eq {4} {1} ifelse} ifelse} def "
+    "/qxmpass {exch dup type /filetype eq"
+    " {exch {dup 0 le {pop exit} if 1 index 1 index 65535 2 copy gt {exch} if pop string"
+    " readstring exch length exch {sub} {sub pop exit} ifelse} loop pop}"
+    " {exch {dup 0 le {pop exit} if 1 index exec length dup 0 eq {pop pop exit} if sub} loop pop}"
+    " ifelse} def "
+    "/qxmfill {begin ImageMatrix matrix invertmatrix"
+    " 0 0 2 index transform moveto Width 0 2 index transform lineto"
+    " Width Height 2 index transform lineto 0 Height 3 -1 roll transform lineto closepath fill"
+    " end} def "
+    "/image {dup type /dicttype eq {dup dup /DataSource get exch dup /Width get exch"
+    " /BitsPerComponent get mul qxmcomponents mul 7 add 8 idiv 2 index /Height get mul"
+    " qxmpass qxmfill} {systemdict /image get exec} ifelse} def "
+    "/imagemask {dup type /dicttype eq {dup dup /DataSource get exch /Width get 7 add 8 idiv"
+    " 2 index /Height get mul qxmpass qxmfill} {systemdict /imagemask get exec} ifelse} def ";
+
 std::vector<std::string> ink_measure_arguments(bool turned) {
   std::vector<std::string> args(ghostscript_start.begin(), ghostscript_start.end());
   const std::string canvas = number(measure_canvas);
@@ -448,7 +472,8 @@ std::vector<std::string> ink_measure_arguments(bool turned) {
   // a little wider or narrower.
   args.insert(args.end(), {"-sDEVICE=bbox", "-dDEVICEWIDTHPOINTS=" + canvas,
                            "-dDEVICEHEIGHTPOINTS=" + canvas, "-dFIXEDMEDIA", "-c",
-                           number(measure_margin) + " " + number(measure_margin) + " translate" +
+                           std::string(ink_measure_images) + number(measure_margin) + " " +
+                               number(measure_margin) + " translate" +
                                (turned ? " -90 rotate" : ""),
                            "-f", "-_"});  // buffered, as for a conversion
   return args;

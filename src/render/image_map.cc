@@ -240,7 +240,7 @@ std::string memory_text(std::size_t bytes) {
 
 }  // namespace
 
-void require_image_memory(const Layout& layout, int dpi, bool lit) {
+void require_image_memory(const Layout& layout, int dpi, bool picture_output, bool lit) {
   const std::size_t need = image_memory(layout, dpi, lit);
   if (platform::can_reserve(need)) return;
   // A resolution to suggest: the highest of the usual ones whose picture fits with room to
@@ -251,7 +251,7 @@ void require_image_memory(const Layout& layout, int dpi, bool lit) {
     if (lower >= dpi) continue;
     const std::size_t lower_need = image_memory(layout, lower, lit);
     if (platform::can_reserve(lower_need + lower_need / 4 + (std::size_t{32} << 20))) {
-      advice = "; --image=" + std::to_string(lower) + " fits";
+      advice = (picture_output ? "; --dpi " : "; --image=") + std::to_string(lower) + " fits";
       break;
     }
   }

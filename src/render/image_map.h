@@ -130,9 +130,11 @@ ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright);
 std::size_t image_memory(const Layout& layout, int dpi, bool lit = false);
 
 /// Fails with a report when the memory of the picture at `dpi` cannot be had, naming a lower
-/// resolution whose picture, with room to spare for the rest of the run, can. `lit` as for
-/// `image_memory`.
-void require_image_memory(const Layout& layout, int dpi, bool lit = false);
+/// resolution whose picture, with room to spare for the rest of the run, can: as --dpi for a
+/// `picture_output` (PNG, JPEG, TIFF), whose map is drawn at the picture's resolution, else as
+/// --image. `lit` as for `image_memory`.
+void require_image_memory(const Layout& layout, int dpi, bool picture_output = false,
+                          bool lit = false);
 
 /// Whether the destination's device shows a turned page upright: every conversion but the EPS's
 /// does.

@@ -31,6 +31,12 @@ struct FigureChoices {
   bool notes = false;  ///< The notes may be shown (their position must then be drawable).
 };
 
+/// A bar of the map's colours as the legend or the colour bar draws it: its rectangle in page
+/// units, the gray values running along its length.
+struct LevelBar {
+  double left = 0, bottom = 0, width = 0, length = 0;
+};
+
 /// The quantities derived from a settled configuration and the run's choices.
 struct Layout {
   PaperFormat paper;        ///< The paper in force.

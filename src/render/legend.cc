@@ -93,16 +93,23 @@ void write_key_boxes(DocumentWriter& out, const LegendStyle& legend, const Layou
   }
 }
 
+// The smooth box's rectangle: whole page units, as the box is written.
+LevelBar box_of(const LegendStyle& legend, const Layout& layout) {
+  const PaperFormat& paper = layout.paper;
+  const RealPair graph = layout.graph_size;
+  return {static_cast<double>(trunc_to_int(layout.rel_page_x(legend.position.x))),
+          static_cast<double>(trunc_to_int(layout.rel_page_y(legend.position.y))),
+          static_cast<double>(trunc_to_int(legend.size.x * graph.x * paper.width)),
+          static_cast<double>(trunc_to_int(legend.size.y * graph.y * paper.height))};
+}
+
 // A bar whose 1025 strips run through the map's grays from bottom to top, framed, with the
 // lowest z below it and the highest above it.
 void write_smooth_box(DocumentWriter& out, const LegendStyle& legend, bool negative,
                       const Layout& layout, ColorMapping& colors, Reporter& reporter) {
   const PaperFormat& paper = layout.paper;
-  const RealPair graph = layout.graph_size;
-  const double bx = trunc_to_int(layout.rel_page_x(legend.position.x));
-  const double by = trunc_to_int(layout.rel_page_y(legend.position.y));
-  const double sx = trunc_to_int(legend.size.x * graph.x * paper.width);
-  const double sy = trunc_to_int(legend.size.y * graph.y * paper.height);
+  const LevelBar box = box_of(legend, layout);
+  const double bx = box.left, by = box.bottom, sx = box.width, sy = box.length;
 
   out << "\n% Draw Gray Scale Smooth Box\ngsave\n"
             "/imax 1024 def %nb. of discrete steps; increase it if strips are visible\n";
@@ -138,6 +145,11 @@ void write_smooth_box(DocumentWriter& out, const LegendStyle& legend, bool negat
 }
 
 }  // namespace
+
+std::optional<LevelBar> smooth_box_bar(const LegendStyle& legend, const Layout& layout) {
+  if (layout.legend_levels >= 0 || layout.keyed_palette) return std::nullopt;
+  return box_of(legend, layout);
+}
 
 void write_gray_legend(DocumentWriter& out, const LegendStyle& legend, bool negative,
                        const Layout& layout, ColorMapping& colors, Reporter& reporter) {

@@ -1,6 +1,8 @@
 // The gray-scale legend beside the graph: discrete boxes or a smooth box.
 #pragma once
 
+#include <optional>
+
 #include "config/config.h"
 #include "render/layout.h"
 #include "util/reporter.h"
@@ -17,5 +19,9 @@ class DocumentWriter;
 /// gives up.
 void write_gray_legend(DocumentWriter& out, const LegendStyle& legend, bool negative,
                        const Layout& layout, ColorMapping& colors, Reporter& reporter);
+
+/// The rectangle of the smooth box in page units, when the layout's legend is one (a negative
+/// level count without a categorical palette).
+std::optional<LevelBar> smooth_box_bar(const LegendStyle& legend, const Layout& layout);
 
 }  // namespace quorix

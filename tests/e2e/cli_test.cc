@@ -138,10 +138,10 @@ TEST_F(Cli, BothSetupFormatsOfEachExampleDrawTheSameDocument) {
   ASSERT_EQ(mkdir((folder + "/examples").c_str(), 0755), 0);
   for (const char* name :
        {"demo.dat", "demo.qrx", "demo_positional.qrx", "figure.qrx", "figure_positional.qrx",
-        "rows.csv", "rows.qrx", "rows_positional.qrx"})
+        "rows.csv", "rows.qrx", "rows_positional.qrx", "terrain.qrx", "terrain_positional.qrx"})
     test::write_file(folder + "/examples/" + name,
                      test::read_file(test::source_dir() + "/examples/" + name));
-  for (const std::string example : {"demo", "figure", "rows"}) {
+  for (const std::string example : {"demo", "figure", "rows", "terrain"}) {
     SCOPED_TRACE(example);
     const std::string keyword_name = "examples/" + example + ".qrx";
     const auto keyword = run_quorix(folder, {keyword_name, "-o", "keyword.ps"});

@@ -235,6 +235,21 @@ TEST_F(ImageForm, PictureBeyondTheMemoryIsRefusedNamingAResolutionThatFits) {
   EXPECT_TRUE(document.ends_with("showpage\n%eof\n"));
 }
 
+// A PNG's map is drawn at the PNG's own resolution: the resolution that fits is named as --dpi,
+// which sets it (--image would be passed over for a picture output).
+TEST_F(ImageForm, PictureOutputBeyondTheMemoryNamesTheDpiThatFits) {
+  if (built_with_address_sanitizer())
+    GTEST_SKIP() << "an address space limit stops the sanitizers' runtime";
+  test::write_file(folder + "/in.dat", surface(20, 30));
+  const test::RunResult refused = test::run_quorix_in_address_space(
+      600'000, folder, {"-i", "in.dat", "-o", "o.png", "--dpi", "2400"});
+  EXPECT_EQ(refused.exit_code, 1) << refused.err;
+  const std::size_t at = refused.err.find("more than can be had; --dpi ");
+  ASSERT_NE(at, std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find("--image="), std::string::npos) << refused.err;
+  EXPECT_EQ(names(), (std::vector<std::string>{"in.dat"}));
+}
+
 TEST_F(ImageForm, DataOfAPictureDecodeToItsSamples) {
   // A picture written alone on a page of its own size, a point a pixel, rendered at 72 dpi. The
   // colour operator shows every bit of a sample: red its low eight bits, green the high four;

@@ -1,0 +1,83 @@
+// The contour lines drawn over the map. They are found strip by strip as the scans arrive and
+// set aside until the map is complete, since a line found now could otherwise be painted over by
+// the cells of the next strip; then they are written over it, inside the graph's clip.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "platform/spool.h"
+#include "render/contour_lines.h"
+#include "render/layout.h"
+#include "util/scan_view.h"
+
+namespace quorix {
+
+class DocumentWriter;
+
+/// The levels of a map's contour lines.
+struct ContourLevelSet {
+  std::vector<double> values;  ///< In the data's own z, ascending.
+  std::vector<bool> major;     ///< Which levels are drawn thicker.
+  bool too_many = false;       ///< The step asked for more levels than a map draws: none.
+};
+
+/// The levels `style` asks for over the z range of `layout`. With `style.major` = K, every
+/// K-th level is major: of evenly spaced levels those at a multiple of K steps from zero (so that
+/// the thicker lines fall on round values), of a list every K-th from the lowest.
+ContourLevelSet contour_level_set(const ContourStyle& style, const Layout& layout);
+
+/// Marks each contour level across `bar` in the lines' colour and width (a major level's
+/// wider), where `place` (0 at the bar's bottom, 1 at its top) puts the level's value; a level
+/// whose place lies outside 0..1 is not marked.
+void write_level_marks(DocumentWriter& out, const ContourStyle& style, const ContourLevelSet& levels,
+                       const LevelBar& bar, const std::function<double(double)>& place);
+
+/// Finds the contour lines of the map scan by scan and writes them once the map is drawn.
+class ContourLayer : private ContourSink {
+ public:
+  /// `style` and `layout` must outlive it.
+  ContourLayer(const ContourStyle& style, ContourLevelSet levels, const Layout& layout,
+               ScanAlignment alignment);
+  ~ContourLayer() override;
+
+  /// Takes the next scan: `follows` when it continues the scan before it (a strip lies between
+  /// them), false when a new run of scans begins.
+  void add_scan(const ScanView& scan, bool follows);
+
+  /// Ends the lines still open; call after the last scan.
+  void finish();
+
+  /// Writes the lines found into the document (a no-op when there are none) and forgets them.
+  void write(DocumentWriter& out);
+
+  /// The lines written to the spool so far.
+  std::size_t lines() const { return lines_; }
+
+ private:
+  void line(std::size_t level, std::span<const ContourPoint> points, bool closed) override;
+
+  /// A scan's page points, with z missing where the point has no place on the page.
+  struct PageScan {
+    std::vector<double> x, y, z;
+    ContourScan view() const { return {x.data(), y.data(), z.data(), x.size()}; }
+  };
+
+  const ContourStyle& style_;
+  ContourLevelSet levels_;
+  const Layout& layout_;
+  ScanAlignment alignment_;
+  StripContourer contourer_;
+  PageScan previous_, current_;
+  bool have_previous_ = false;
+  platform::Spool spool_;
+  std::string text_;  ///< A line's text, made before it goes to the spool.
+  std::size_t lines_ = 0;
+  int width_state_ = -1;  ///< The width last set: 0 normal, 1 major, -1 none yet.
+};
+
+}  // namespace quorix
