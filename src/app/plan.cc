@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/cell_reach.h"
+#include "app/relief_slopes.h"
 #include "config/modern.h"
 #include "input/autoscale.h"
 #include "input/scan_break.h"
@@ -57,9 +58,11 @@ RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
                .scan_break = std::nullopt,
                .ranges = config.scales.ranges,
                .image_dpi = config.map.image_dpi};
-  if (config.run.modern && config.scales.autoscale.any() && !data.can_read_twice()) {
-    // The autoscale pass and the map both read the data: standard input and a command's output
-    // are copied once so that figures from a pipe work as from a file.
+  const bool passes_before_map =
+      (config.run.modern && config.scales.autoscale.any()) || config.map.shade.has_value();
+  if (passes_before_map && !data.can_read_twice()) {
+    // The autoscale pass (or that of the slopes) and the map both read the data: standard input
+    // and a command's output are copied once so that figures from a pipe work as from a file.
     auto copy = std::make_shared<DataCopy>();
     copy->make(data);
     plan.readable = DataSource::resolve(copy->name());
@@ -115,6 +118,11 @@ RunPlan make_plan(const Config& config, DataSource data, FormulaRandom& random,
           config.map, estimate_data_lines(head.peek_text(first_lines_look_ahead), *size), true,
           reporter);
     }
+  }
+  if (config.map.shade) {
+    const int first_line = plan.first_lines ? plan.first_lines->first_line : config.data.first_line;
+    plan.slopes = relief_slopes(config, first_line, plan.readable, plan.ranges, random,
+                                plan.scan_break.value_or(ScanBreak::blank_line));
   }
   return plan;
 }

@@ -13,6 +13,7 @@
 #include "formula/function_table.h"
 #include "input/data_copy.h"
 #include "input/first_lines.h"
+#include "render/relief_shading.h"
 #include "text/data_source.h"
 #include "util/reporter.h"
 
@@ -37,12 +38,15 @@ struct RunPlan {
   AxisRanges ranges;
   /// Present: the map is drawn as an image of this resolution; absent: as vectors.
   std::optional<int> image_dpi;
+  /// With relief shading: the squared slopes of the data, summed by a pass before the map.
+  std::optional<SlopeSums> slopes{};
 };
 
 /// Plans a run of `config` over `data` (the source its data file names, or data given in
 /// memory). Copies data that are read twice but can be read only once; looks at the first lines
 /// of a file when the notes follow the text; checks that a named output can be written before
-/// the autoscale pass reads everything; runs that pass; and chooses the image form: at the
+/// the autoscale pass reads everything; runs that pass and, with relief shading, the pass that
+/// sums the slopes; and chooses the image form: at the
 /// picture's resolution for a picture (PNG, JPEG, TIFF) unless --vector is named, and for a large
 /// map when the configuration leaves that to the run (telling `reporter`). Fails with the report
 /// of whatever stands in the way.

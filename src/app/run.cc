@@ -131,6 +131,8 @@ bool Run::execute() {
   // Until the map's reader has looked, notes that follow the text may be shown.
   layout_ = derive_layout(config, {plan.ranges, !plan.first_lines || plan.first_lines->notes});
   colors_.emplace(config.map, *layout_, random_);
+  if (config.map.shade && plan.slopes)
+    colors_->light_with(ReliefLighting(*config.map.shade, *plan.slopes, *layout_));
 
   reader_.open(plan.readable);
   const FirstLines first = plan.first_lines
@@ -142,7 +144,8 @@ bool Run::execute() {
   if (plan.image_dpi)
     require_image_memory(*layout_, *plan.image_dpi,
                          !config.map.vector && config.output.file &&
-                             is_picture(output_form_of(*config.output.file)));
+                             is_picture(output_form_of(*config.output.file)),
+                         config.map.shade.has_value());
   if (plan.scan_break) {
     scan_break_ = *plan.scan_break;
   } else {

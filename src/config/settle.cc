@@ -98,6 +98,9 @@ SettledConfig settle_configuration(ArgumentList command_line, Reporter& reporter
   if (!config.map.palette)
     config.map.palette = by_setup.palette ? by_setup.palette : defaults.palette;
   settle_modern_defaults(config);
+  // Relief shading lights the colour of a cell by its slope; a rod is a stroke with no slope.
+  if (config.map.shade && config.map.form == MapForm::rods)
+    fail("--shade lights the cells of the map, and rods (-R) have none: drop -R or --shade\n");
 
   if (config.run.safe) {
     if (config.data.input_file)

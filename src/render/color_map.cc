@@ -5,14 +5,75 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "render/document_writer.h"
+#include "render/palette.h"
 #include "util/number_format.h"
 
 namespace quorix {
+namespace {
+
+// PostScript's sine and cosine take degrees.
+double sin_degrees(double d) { return std::sin(d * std::numbers::pi / 180); }
+double cos_degrees(double d) { return std::cos(d * std::numbers::pi / 180); }
+
+// A component as setrgbcolor and setgray take it.
+double clamp_unit(double c) { return std::isnan(c) ? 0 : std::clamp(c, 0.0, 1.0); }
+
+unsigned char byte_of_unit(double c) {
+  return static_cast<unsigned char>(std::floor(clamp_unit(c) * 255 + 0.5));
+}
+
+}  // namespace
+
+// The fragments /cF0 to /cF33 of the prolog, in the same order.
+double colour_formula(int n, double x) {
+  switch (n) {
+    case 0: return 0;
+    case 1: return 0.5;
+    case 2: return 1;
+    case 3: return x;
+    case 4: return x * x;
+    case 5: return x * x * x;
+    case 6: return x * x * x * x;
+    case 7: return std::sqrt(x);
+    case 8: return std::sqrt(std::sqrt(x));
+    case 9: return sin_degrees(90 * x);
+    case 10: return cos_degrees(90 * x);
+    case 11: return std::abs(x - 0.5);
+    case 12: return (2 * x - 1) * (2 * x - 1);
+    case 13: return sin_degrees(180 * x);
+    case 14: return std::abs(cos_degrees(180 * x));
+    case 15: return sin_degrees(360 * x);
+    case 16: return cos_degrees(360 * x);
+    case 17: return std::abs(sin_degrees(360 * x));
+    case 18: return std::abs(cos_degrees(360 * x));
+    case 19: return std::abs(sin_degrees(720 * x));
+    case 20: return std::abs(cos_degrees(720 * x));
+    case 21: return 3 * x;
+    case 22: return 3 * x - 1;
+    case 23: return 3 * x - 2;
+    case 24: return std::abs(3 * x - 1);
+    case 25: return std::abs(3 * x - 2);
+    case 26: return 1.5 * x - 0.5;
+    case 27: return 1.5 * x - 1;
+    case 28: return std::abs(1.5 * x - 0.5);
+    case 29: return std::abs(1.5 * x - 1);
+    case 30: return x / 0.32 - 0.78125;
+    case 31: return 2 * x - 0.84;
+    case 32: return x <= 0.42 ? 4 * x : x <= 0.92 ? -2 * x + 1.84 : x / 0.08 - 11.5;
+    case 33: return std::abs(2 * x - 0.5);
+    default: return 0;
+  }
+}
 
 ColorMapping::ColorMapping(const MapStyle& map, const Layout& layout, FormulaRandom& random)
-    : layout_(layout), negative_(map.negative), random_(random) {
+    : layout_(layout),
+      mode_(map.color_mode),
+      rgb_formulas_(map.rgb_formulas),
+      negative_(map.negative),
+      random_(random) {
   if (map.gray_formula) gray_formula_.emplace(*map.gray_formula);
 }
 
@@ -58,12 +119,64 @@ double ColorMapping::gray_of_z(double z) {
 void ColorMapping::write_missing(DocumentWriter& out) {
   out << "qxm ";
   last_gray_.reset();
+  last_rgb_.reset();
+}
+
+std::array<double, 3> ColorMapping::color_of_gray(double v) const {
+  if (const std::optional<PaletteTable>& table = layout_.palette) {
+    // As the palette's /g: clamped, then the nearest key's entry, or the entries either side of
+    // 255 v mixed.
+    v = clamp_unit(v);
+    if (layout_.keyed_palette) {
+      const auto& entry = (*table)[static_cast<std::size_t>(std::floor(v * max_palette_keys + 0.5))];
+      return {entry[0] / 255.0, entry[1] / 255.0, entry[2] / 255.0};
+    }
+    const double t = v * (palette_entries - 1);
+    const auto k = std::min(static_cast<std::size_t>(t), std::size_t{palette_entries - 2});
+    const double f = t - static_cast<double>(k);
+    const auto& low = (*table)[k];
+    const auto& high = (*table)[k + 1];
+    std::array<double, 3> c;
+    for (std::size_t i = 0; i < 3; ++i) c[i] = (low[i] + (high[i] - low[i]) * f) / 255;
+    return c;
+  }
+  if (mode_ == ColorMode::gray) {
+    const double g = clamp_unit(v);
+    return {g, g, g};
+  }
+  std::array<double, 3> c;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int n = rgb_formulas_[i];
+    c[i] = clamp_unit(colour_formula(std::abs(n), n < 0 ? 1 - v : v));
+  }
+  return c;
+}
+
+Rgb8 ColorMapping::lit_color(double v, double intensity) const {
+  const std::array<double, 3> c = color_of_gray(v);
+  return {byte_of_unit(soft_light(c[0], intensity)), byte_of_unit(soft_light(c[1], intensity)),
+          byte_of_unit(soft_light(c[2], intensity))};
+}
+
+void ColorMapping::write_rgb(DocumentWriter& out, const Rgb8& color) {
+  if (last_rgb_ == color) return;
+  last_rgb_ = color;
+  last_gray_.reset();
+  char* const text = out.claim(16);
+  char* end = text;
+  for (const unsigned char component : color) {
+    end = format_integer(end, text + 16, component);
+    *end++ = ' ';
+  }
+  std::memcpy(end, "k ", 2);
+  out.commit(end + 2);
 }
 
 void ColorMapping::write_gray(DocumentWriter& out, double v) {
   if (std::isnan(v)) v = 0;
   if (v >= 0 && last_gray_ == v) return;
   last_gray_ = v;
+  last_rgb_.reset();
   if (v <= 0) {
     out << "0 g ";
     return;

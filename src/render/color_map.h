@@ -1,15 +1,24 @@
 // Gray values of z and the colour settings that the map and the legend write for them.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "config/config.h"
 #include "formula/formula.h"
 #include "render/layout.h"
+#include "render/relief_shading.h"
 
 namespace quorix {
 
 class DocumentWriter;
+
+/// A colour of 8 bits a component: red, green and blue.
+using Rgb8 = std::array<unsigned char, 3>;
+
+/// The value (0..1) of colour formula `n` (0 to 33, the numbers of the rgb formulas) at `x`, as
+/// the document's colour operator computes it before `setrgbcolor` clamps it.
+double colour_formula(int n, double x);
 
 /// The colour state shared by the map and the legend for the whole run.
 class ColorMapping {
@@ -42,11 +51,42 @@ class ColorMapping {
       write_missing(out);
   }
 
+  /// Writes the colour setting of a map cell under relief shading: as `write_cell` without a
+  /// light; with one, the colour of the gray value lit by `intensity` as "r g b k " (bytes),
+  /// unless it repeats the colour written last.
+  void write_cell(DocumentWriter& out, std::optional<double> v, double intensity) {
+    if (!lighting_ || !v)
+      write_cell(out, v);
+    else
+      write_rgb(out, lit_color(*v, intensity));
+  }
+
+  /// Lights the map's cells with `lighting`; without a call they are unlit.
+  void light_with(const ReliefLighting& lighting) { lighting_ = lighting; }
+
+  /// The light of relief shading; null when the map is not shaded.
+  const ReliefLighting* lighting() const { return lighting_ ? &*lighting_ : nullptr; }
+
+  /// The colour (each component 0..1) that the document's colour operator `g` gives the gray
+  /// value `v`: its palette's, its gray or its rgb formulas'.
+  std::array<double, 3> color_of_gray(double v) const;
+
+  /// The colour of the gray value `v` lit by `intensity` (a soft light), in bytes.
+  Rgb8 lit_color(double v, double intensity) const;
+
+  /// Writes the colour setting "r g b k " of a colour in bytes, unless it repeats the one
+  /// written last.
+  void write_rgb(DocumentWriter& out, const Rgb8& color);
+
  private:
   double place_in_range(double z) const;
   void write_missing(DocumentWriter& out);
 
   const Layout& layout_;
+  ColorMode mode_;
+  std::array<int, 3> rgb_formulas_;
+  std::optional<ReliefLighting> lighting_;
+  std::optional<Rgb8> last_rgb_;  ///< Absent until the first lit colour is written.
   bool negative_;
   FormulaRandom& random_;
   std::optional<ColumnFormula> gray_formula_;  ///< Compiled once.

@@ -43,21 +43,22 @@ void format_line(const Quadrangle& q, CompactGridMap::LineText& line) {
 
 }  // namespace
 
-void CompactGridMap::write_calling(std::optional<double> gray, std::string_view line,
-                                   std::size_t cut) {
-  colors_.write_cell(out_, gray);
+void CompactGridMap::write_calling(std::optional<double> gray, double light,
+                                   std::string_view line, std::size_t cut) {
+  colors_.write_cell(out_, gray, light);
   out_ << line.substr(0, line.size() - cut) << "x\n";
 }
 
 bool CompactGridMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
   if (cells_on_points()) return draw_point_cells(prev, cur, gave_up);
   return draw_quadrangles(prev, cur, gave_up,
-                          [this](const Quadrangle& q, std::optional<double> gray) {
-                            write_quadrangle(q, gray);
+                          [this](const Quadrangle& q, std::optional<double> gray, double light) {
+                            write_quadrangle(q, gray, light);
                           });
 }
 
-void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optional<double> gray) {
+void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optional<double> gray,
+                                      double light) {
   CompactState& compact = state_;
   LineText line;
   format_line(quadrangle, line);
@@ -66,12 +67,13 @@ void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optiona
   if (compact.body_active) {
     const std::string_view body = compact.body.view();
     if (l.size() > body.size() && l.ends_with(body) && l[l.size() - body.size() - 1] == ' ') {
-      write_calling(gray, l, body.size());
+      write_calling(gray, light, l, body.size());
       return;
     }
     compact.pending = line;
     compact.has_pending = true;
     compact.pending_gray = gray;
+    compact.pending_light = light;
     compact.body_active = false;
     return;
   }
@@ -79,6 +81,7 @@ void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optiona
     compact.pending = line;
     compact.has_pending = true;
     compact.pending_gray = gray;
+    compact.pending_light = light;
     return;
   }
 
@@ -91,10 +94,11 @@ void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optiona
   const std::size_t shared = l.size() - start;
 
   if (shared <= 5) {  // too short to be worth a procedure
-    colors_.write_cell(out_, compact.pending_gray);
+    colors_.write_cell(out_, compact.pending_gray, compact.pending_light);
     out_ << p << '\n';
     compact.pending = line;
     compact.pending_gray = gray;
+    compact.pending_light = light;
     return;
   }
   compact.body.size = shared - 1;
@@ -102,8 +106,8 @@ void CompactGridMap::write_quadrangle(const Quadrangle& quadrangle, std::optiona
             compact.body.chars.begin());
   const std::string_view body = compact.body.view();
   out_ << "/x {" << body << "} D\n";
-  write_calling(compact.pending_gray, p, body.size());
-  write_calling(gray, l, body.size());
+  write_calling(compact.pending_gray, compact.pending_light, p, body.size());
+  write_calling(gray, light, l, body.size());
   compact.body_active = true;
   compact.has_pending = false;
 }
@@ -112,7 +116,7 @@ void CompactGridMap::finish() {
   draw_last_point_cells();
   CompactState& compact = state_;
   if (!compact.has_pending) return;
-  colors_.write_cell(out_, compact.pending_gray);
+  colors_.write_cell(out_, compact.pending_gray, compact.pending_light);
   out_ << compact.pending.view() << '\n';
   compact.has_pending = false;
 }

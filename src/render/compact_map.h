@@ -23,8 +23,9 @@ class CompactGridMap : public GridMap {
   void finish() override;
 
  protected:
-  void write_point_cell(const Quadrangle& cell, std::optional<double> gray) override {
-    write_quadrangle(cell, gray);
+  void write_point_cell(const Quadrangle& cell, std::optional<double> gray,
+                        double light) override {
+    write_quadrangle(cell, gray, light);
   }
 
  public:
@@ -40,16 +41,18 @@ class CompactGridMap : public GridMap {
   };
 
  private:
-  /// Takes the next quadrangle with its gray value (none: the missing colour) and writes what
-  /// can be written.
-  void write_quadrangle(const Quadrangle& quadrangle, std::optional<double> gray);
+  /// Takes the next quadrangle with its gray value (none: the missing colour) and the intensity
+  /// of its light, and writes what can be written.
+  void write_quadrangle(const Quadrangle& quadrangle, std::optional<double> gray, double light);
   /// Writes a line cut before its last `cut` characters, followed by a call of x.
-  void write_calling(std::optional<double> gray, std::string_view line, std::size_t cut);
+  void write_calling(std::optional<double> gray, double light, std::string_view line,
+                     std::size_t cut);
 
   struct CompactState {
     LineText pending;
     bool has_pending = false;
     std::optional<double> pending_gray;
+    double pending_light = 0.5;
     LineText body;  ///< The text of the procedure x.
     bool body_active = false;
   };

@@ -14,8 +14,9 @@ void GridMap::write_line_width() { out_ << "\n0 w"; }
 
 bool GridMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_up) {
   if (cells_on_points()) return draw_point_cells(prev, cur, gave_up);
-  return draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, std::optional<double> gray) {
-    colors_.write_cell(out_, gray);
+  return draw_quadrangles(prev, cur, gave_up,
+                          [this](const Quadrangle& q, std::optional<double> gray, double light) {
+    colors_.write_cell(out_, gray, light);
     // "Ax Ay N DEx DEy BDx BDy ABx ABy h": the moves from the top of the stack down.
     ClaimedText line{out_.claim(quadrangle_line_room)};
     line << q.ax << ' ' << q.ay << " N " << q.de_x << ' ' << q.de_y << ' ' << q.bd_x << ' '
@@ -24,8 +25,8 @@ bool GridMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_u
   });
 }
 
-void GridMap::write_point_cell(const Quadrangle& q, std::optional<double> gray) {
-  colors_.write_cell(out_, gray);
+void GridMap::write_point_cell(const Quadrangle& q, std::optional<double> gray, double light) {
+  colors_.write_cell(out_, gray, light);
   ClaimedText line{out_.claim(quadrangle_line_room)};
   line << q.ax << ' ' << q.ay << " N " << q.de_x << ' ' << q.de_y << ' ' << q.bd_x << ' '
        << q.bd_y << ' ' << q.ab_x << ' ' << q.ab_y << " h\n";
@@ -36,8 +37,9 @@ bool GridMap::draw_cells_of(const ScanView* before, const ScanView& scan, const 
                             bool& gave_up) {
   if (cells_gave_up_) return false;
   return write_point_cells(cell_geometry_, before, scan, after, style_.alignment, layout_, colors_,
-                           [this, &gave_up](const Quadrangle& q, std::optional<double> gray) {
-                             write_point_cell(q, gray);
+                           [this, &gave_up](const Quadrangle& q, std::optional<double> gray,
+                                            double light) {
+                             write_point_cell(q, gray, light);
                              if (out_.check_output() != OutputState::give_up) return true;
                              reporter_.warning(
                                  "Too much output problems (disk full? disk quota exceeded?) "

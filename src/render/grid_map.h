@@ -33,8 +33,9 @@ class GridMap : public MapWriter {
     return style_.cells == CellPlacement::points && !between_points_;
   }
   bool between_points_ = false;  ///< Set by the forms that draw between the points.
-  /// Writes one cell centred on a point with its gray value (none: the missing colour).
-  virtual void write_point_cell(const Quadrangle& cell, std::optional<double> gray);
+  /// Writes one cell centred on a point with its gray value (none: the missing colour) and the
+  /// intensity of its light.
+  virtual void write_point_cell(const Quadrangle& cell, std::optional<double> gray, double light);
   /// Draws the cells that the strip between `previous` and `current` makes due: those of
   /// `previous`. Returns whether anything was drawn.
   bool draw_point_cells(const ScanView& previous, const ScanView& current, bool& gave_up);
@@ -44,9 +45,10 @@ class GridMap : public MapWriter {
   /// False for a form that writes nothing before the map ends.
   bool writes_lines_ = true;
 
-  /// Draws the strip, handing each quadrangle with its gray value to `write` (a template, so
-  /// that the writing of each form is inlined into the loop over the quadrangles). A quadrangle
-  /// with a missing value comes without a gray value when the layout has a missing colour.
+  /// Draws the strip, handing each quadrangle with its gray value and the intensity of its light
+  /// (0.5 without relief shading) to `write` (a template, so that the writing of each form is
+  /// inlined into the loop over the quadrangles). A quadrangle with a missing value comes without
+  /// a gray value when the layout has a missing colour.
   template <typename Write>
   bool draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& gave_up, Write write);
 
@@ -66,6 +68,7 @@ bool GridMap::draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& 
   const PagePoint* const previous = previous_page_.data();
   const PagePoint* const current = current_page_.data();
   bool drawn = false;
+  const ReliefLighting* const lighting = colors_.lighting();
   std::size_t i, j;
   align_scans(style_.alignment, np, nc, i, j);
   for (; i + 1 < np && j + 1 < nc; ++i, ++j) {
@@ -83,10 +86,14 @@ bool GridMap::draw_quadrangles(const ScanView& prev, const ScanView& cur, bool& 
     drawn = true;
     const std::optional<double> v =
         missing ? std::nullopt : std::optional<double>(colors_.gray_of_z(z));
+    // Lit by its own slope: the cell's colour is that of its centre.
+    const double light = lighting != nullptr && !missing
+                             ? lighting->intensity(cell_gradient(prev, i, cur, j))
+                             : 0.5;
     const auto side = [](int to, int from) { return static_cast<long long>(to) - from; };
     write(Quadrangle{a.x, a.y, side(b.x, a.x), side(b.y, a.y), side(d.x, b.x), side(d.y, b.y),
                      side(e.x, d.x), side(e.y, d.y)},
-          v);
+          v, light);
     if (out_.check_output() == OutputState::give_up) {
       reporter_.warning(
           "Too much output problems (disk full? disk quota exceeded?) Terminating.\n");

@@ -306,12 +306,9 @@ void pack_row_eight(const std::uint16_t* s, int width, unsigned char* packed) {
 // the predictor starts again in each piece, as the reader's does in each new filter.
 class RecordWriter {
  public:
-  RecordWriter(int width, SampleDepth depth)
-      : width_(width),
-        depth_(depth),
-        record_size_(2 + (depth == SampleDepth::twelve
-                              ? (static_cast<std::size_t>(width) * 3 + 1) / 2
-                              : static_cast<std::size_t>(width))),
+  /// Records of rows packed into `row_size` bytes.
+  explicit RecordWriter(std::size_t row_size)
+      : record_size_(2 + row_size),
         record_(record_size_),
         above_(record_size_, 0),
         predicted_(1 + record_size_) {
@@ -321,21 +318,17 @@ class RecordWriter {
   /// The length of a record, without the tag.
   std::size_t record_size() const { return record_size_; }
 
-  void write(PieceCompressor& data, const GrayImage& image) {
-    const int h = image.height();
-    const std::size_t row_bytes = static_cast<std::size_t>(width_) * sizeof(std::uint16_t);
+  /// Writes the records of `height` rows: `same(a, b)` says whether rows a and b are equal,
+  /// `pack(r, bytes)` packs row r.
+  template <typename Same, typename Pack>
+  void write(PieceCompressor& data, int height, Same same, Pack pack) {
+    const int h = height;
     for (int r = 0; r < h;) {
-      const std::uint16_t* const row = image.row(r);
       int run = 1;
-      while (r + run < h && run < longest_row_run &&
-             std::memcmp(image.row(r + run), row, row_bytes) == 0)
-        ++run;
+      while (r + run < h && run < longest_row_run && same(r + run, r)) ++run;
       record_[0] = static_cast<unsigned char>(run >> 8);
       record_[1] = static_cast<unsigned char>(run & 255);
-      if (depth_ == SampleDepth::twelve)
-        pack_row(row, width_, record_.data() + 2);
-      else
-        pack_row_eight(row, width_, record_.data() + 2);
+      pack(r, record_.data() + 2);
       if (!data.has_room(predicted_.size())) {
         data.end_piece();
         std::fill(above_.begin(), above_.end(), 0);
@@ -350,8 +343,6 @@ class RecordWriter {
   }
 
  private:
-  int width_;
-  SampleDepth depth_;
   std::size_t record_size_;
   std::vector<unsigned char> record_, above_, predicted_;
 };
@@ -366,7 +357,8 @@ void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& 
   const int uncovered = twelve ? GrayImage::uncovered : eight_bit_uncovered;
   // All the memory is taken before the first word is written: a picture written after the
   // memory ran out is written whole or not at all.
-  RecordWriter records(w, depth);
+  RecordWriter records(twelve ? (static_cast<std::size_t>(w) * 3 + 1) / 2
+                              : static_cast<std::size_t>(w));
   PieceCompressor data(out);
   const std::size_t packed_size = records.record_size() - 2;
   const std::string flate = "<< /Predictor 12 /Columns " + std::to_string(packed_size + 2) +
@@ -394,7 +386,46 @@ void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& 
       // The image may stop reading before the end of the data: the rest is read and dropped
       // before the text after the data is read as the program again.
       << " qxf flushfile qxa flushfile} exec\n";
-  records.write(data, image);
+  const std::size_t row_bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
+  records.write(
+      data, h, [&](int a, int b) { return std::memcmp(image.row(a), image.row(b), row_bytes) == 0; },
+      [&](int r, unsigned char* bytes) {
+        if (twelve)
+          pack_row(image.row(r), w, bytes);
+        else
+          pack_row_eight(image.row(r), w, bytes);
+      });
+  out << "grestore end\n";
+}
+
+void write_color_image(DocumentWriter& out, const ImageFrame& frame, const ColorImage& image) {
+  const int w = image.width(), h = image.height();
+  const std::size_t row_bytes = static_cast<std::size_t>(w) * sizeof(Rgb8);
+  RecordWriter records(row_bytes);
+  PieceCompressor data(out);
+  const std::string flate = "<< /Predictor 12 /Columns " + std::to_string(row_bytes + 2) +
+                            " >> /FlateDecode filter";
+  const Rgb8 mask = ColorImage::uncovered;
+  // As the picture of gray samples, with the colours themselves: the uncovered colour is masked.
+  out << "\n%quorix_image\n10 dict begin gsave\n"
+      << number_text(frame.origin_x) << ' ' << number_text(frame.origin_y) << " translate "
+      << number_text(w * frame.pixel) << ' ' << number_text(h * frame.pixel) << " scale\n"
+      << "/DeviceRGB setcolorspace\n"
+      << "/qxa currentfile /ASCII85Decode filter def /qxf qxa " << flate << " def\n"
+      << "/qxp {qxa flushfile /qxa currentfile /ASCII85Decode filter def /qxf qxa " << flate
+      << " def} def\n"
+      << "/qxc 2 string def /qxr " << static_cast<long long>(row_bytes) << " string def /qxn 0 def\n"
+      << "{<< /ImageType 4 /Width " << w << " /Height " << h
+      << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n   /ImageMatrix [" << w << " 0 0 " << h
+      << " 0 0] /MaskColor [" << int{mask[0]} << ' ' << int{mask[1]} << ' ' << int{mask[2]}
+      << "]\n"
+      << "   /DataSource {qxn 0 eq {qxf qxc readstring {pop} {pop qxp qxf qxc readstring pop pop} ifelse\n"
+      << "     qxf qxr readstring pop pop\n"
+      << "     /qxn qxc 0 get 256 mul qxc 1 get add def} if /qxn qxn 1 sub def qxr} >> image\n"
+      << " qxf flushfile qxa flushfile} exec\n";
+  records.write(
+      data, h, [&](int a, int b) { return std::memcmp(image.row(a), image.row(b), row_bytes) == 0; },
+      [&](int r, unsigned char* bytes) { std::memcpy(bytes, image.row(r), row_bytes); });
   out << "grestore end\n";
 }
 

@@ -26,6 +26,10 @@ constexpr int eight_bit_uncovered = 255;
 void write_image(DocumentWriter& out, const ImageFrame& frame, const GrayImage& image,
                  SampleDepth depth = SampleDepth::twelve);
 
+/// Writes the picture of a lit map as a masked image of its colours at `frame`, in the same
+/// records as `write_image`; the uncovered colour is masked.
+void write_color_image(DocumentWriter& out, const ImageFrame& frame, const ColorImage& image);
+
 /// Writes the mask of the cells with a missing value (one bit a pixel, rows of whole bytes, row 0
 /// first) as an image mask at `frame`, in the missing colour `qxm`.
 void write_missing_mask(DocumentWriter& out, const ImageFrame& frame,

@@ -32,8 +32,8 @@ std::size_t centres_below(double v, std::size_t limit) {
 // the polygon of `n` corners, a run of a row at a time: the row, its first column and the column
 // past its last. A fixed `N` lets the compiler keep the edges in registers (the map's cells and
 // rods are quadrangles); `N` of 0 takes any count up to eight.
-template <std::size_t N, typename Paint>
-void paint_polygon(std::uint16_t* samples, int width, int height,
+template <std::size_t N, typename Sample, typename Paint>
+void paint_polygon(Sample* samples, int width, int height,
                    std::span<const PixelPoint> corners, Paint paint) {
   constexpr std::size_t most = N == 0 ? 8 : N;
   const std::size_t n = N == 0 ? corners.size() : N;
@@ -80,7 +80,7 @@ void paint_polygon(std::uint16_t* samples, int width, int height,
     for (std::size_t k = 1; k < count; ++k)
       for (std::size_t m = k; m > 0 && crossings[m].x < crossings[m - 1].x; --m)
         std::swap(crossings[m], crossings[m - 1]);
-    std::uint16_t* const line = samples + r * static_cast<std::size_t>(width);
+    Sample* const line = samples + r * static_cast<std::size_t>(width);
     int winding = 0;
     for (std::size_t k = 0; k + 1 < count; ++k) {
       winding += crossings[k].winding;
@@ -93,11 +93,11 @@ void paint_polygon(std::uint16_t* samples, int width, int height,
 }
 
 // Sets every pixel whose centre lies inside the polygon to `sample`.
-template <std::size_t N>
-void fill_polygon(std::uint16_t* samples, int width, int height,
-                  std::span<const PixelPoint> corners, std::uint16_t sample) {
+template <std::size_t N, typename Sample>
+void fill_polygon(Sample* samples, int width, int height, std::span<const PixelPoint> corners,
+                  Sample sample) {
   paint_polygon<N>(samples, width, height, corners,
-                   [sample](std::uint16_t* line, std::size_t, std::size_t c0, std::size_t c1) {
+                   [sample](Sample* line, std::size_t, std::size_t c0, std::size_t c1) {
                      for (std::size_t c = c0; c < c1; ++c) line[c] = sample;
                    });
 }
@@ -105,8 +105,9 @@ void fill_polygon(std::uint16_t* samples, int width, int height,
 // Fills an upright rectangle, the cell of a regular grid, with the same pixels as
 // `fill_polygon` would: those whose centres lie in [x0, x1) x [y0, y1). False when the corners
 // are not such a rectangle.
-bool fill_upright_rectangle(std::uint16_t* samples, int width, int height,
-                            std::span<const PixelPoint> c, std::uint16_t sample) {
+template <typename Sample>
+bool fill_upright_rectangle(Sample* samples, int width, int height,
+                            std::span<const PixelPoint> c, Sample sample) {
   const bool level_first =
       c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
   const bool upright_first =
@@ -117,7 +118,7 @@ bool fill_upright_rectangle(std::uint16_t* samples, int width, int height,
   const std::size_t c0 = centres_below(std::min(c[0].x, c[2].x), c1);
   const std::size_t r1 = centres_below(std::max(c[0].y, c[2].y), limit_y);
   for (std::size_t r = centres_below(std::min(c[0].y, c[2].y), r1); r < r1; ++r) {
-    std::uint16_t* const line = samples + r * limit_x;
+    Sample* const line = samples + r * limit_x;
     for (std::size_t k = c0; k < c1; ++k) line[k] = sample;
   }
   return true;
@@ -131,6 +132,35 @@ void GrayImage::fill(std::span<const PixelPoint> corners, std::uint16_t sample) 
       fill_polygon<4>(samples_.data(), width_, height_, corners, sample);
   } else if (corners.size() >= 3 && corners.size() <= 8)
     fill_polygon<0>(samples_.data(), width_, height_, corners, sample);
+}
+
+void ColorImage::fill(std::span<const PixelPoint> corners, Rgb8 color) {
+  if (color == uncovered) color[1] = 1;
+  if (corners.size() == 4) {
+    if (!fill_upright_rectangle(pixels_.data(), width_, height_, corners, color))
+      fill_polygon<4>(pixels_.data(), width_, height_, corners, color);
+  } else if (corners.size() >= 3 && corners.size() <= 8)
+    fill_polygon<0>(pixels_.data(), width_, height_, corners, color);
+}
+
+void ColorImage::fill_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                               const std::array<Rgb8, 4>& colors) {
+  if (corners.size() != 4) return;
+  paint_polygon<4>(pixels_.data(), width_, height_, corners,
+                   [&](Rgb8* line, std::size_t r, std::size_t c0, std::size_t c1) {
+                     const double y = static_cast<double>(r) + 0.5;
+                     for (std::size_t c = c0; c < c1; ++c) {
+                       const std::array<double, 4> w =
+                           cell.weights_at(static_cast<double>(c) + 0.5, y);
+                       Rgb8 mixed;
+                       for (std::size_t k = 0; k < 3; ++k)
+                         mixed[k] = static_cast<unsigned char>(
+                             w[0] * colors[0][k] + w[1] * colors[1][k] + w[2] * colors[2][k] +
+                             w[3] * colors[3][k] + 0.5);
+                       if (mixed == uncovered) mixed[1] = 1;
+                       line[c] = mixed;
+                     }
+                   });
 }
 
 void GrayImage::fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell) {
@@ -184,7 +214,7 @@ ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright) {
   return f;
 }
 
-std::size_t image_memory(const Layout& layout, int dpi) {
+std::size_t image_memory(const Layout& layout, int dpi, bool lit) {
   // Besides the samples and the mask: two pieces of a megabyte of data with room for their
   // compressed form, the compressors and the rows being packed.
   constexpr std::size_t working = std::size_t{8} << 20;
@@ -192,7 +222,7 @@ std::size_t image_memory(const Layout& layout, int dpi) {
   for (const bool upright : {false, true}) {
     const ImageFrame f = image_frame(layout, dpi, upright);
     const auto w = static_cast<std::size_t>(f.width), h = static_cast<std::size_t>(f.height);
-    most = std::max(most, w * h * sizeof(std::uint16_t) + (w + 7) / 8 * h);
+    most = std::max(most, lit ? w * h * sizeof(Rgb8) : w * h * sizeof(std::uint16_t) + (w + 7) / 8 * h);
   }
   return most + working;
 }
@@ -210,8 +240,8 @@ std::string memory_text(std::size_t bytes) {
 
 }  // namespace
 
-void require_image_memory(const Layout& layout, int dpi, bool picture_output) {
-  const std::size_t need = image_memory(layout, dpi);
+void require_image_memory(const Layout& layout, int dpi, bool picture_output, bool lit) {
+  const std::size_t need = image_memory(layout, dpi, lit);
   if (platform::can_reserve(need)) return;
   // A resolution to suggest: the highest of the usual ones whose picture fits with room to
   // spare, since the rest of the run takes memory too.
@@ -219,7 +249,7 @@ void require_image_memory(const Layout& layout, int dpi, bool picture_output) {
   std::string advice = "; --vector draws the map without a picture";
   for (const int lower : usual) {
     if (lower >= dpi) continue;
-    const std::size_t lower_need = image_memory(layout, lower);
+    const std::size_t lower_need = image_memory(layout, lower, lit);
     if (platform::can_reserve(lower_need + lower_need / 4 + (std::size_t{32} << 20))) {
       advice = (picture_output ? "; --dpi " : "; --image=") + std::to_string(lower) + " fits";
       break;
@@ -231,7 +261,8 @@ void require_image_memory(const Layout& layout, int dpi, bool picture_output) {
 
 ImageMap::ImageMap(const MapStyle& style, int dpi, const Layout& layout, ColorMapping& colors,
                    DocumentWriter& out, Reporter& reporter)
-    : GridMap(style, layout, colors, out, reporter), image_(layout, dpi, out) {
+    : GridMap(style, layout, colors, out, reporter),
+      image_(layout, dpi, out, colors.lighting() != nullptr) {
   writes_lines_ = false;
 }
 
@@ -242,17 +273,18 @@ bool ImageMap::draw_strip(const ScanView& prev, const ScanView& cur, bool& gave_
     draw_point_cells(prev, cur, gave_up);
     return false;
   }
-  draw_quadrangles(prev, cur, gave_up, [this](const Quadrangle& q, std::optional<double> gray) {
-    fill_quadrangle(q, gray);
-  });
+  draw_quadrangles(prev, cur, gave_up,
+                   [this](const Quadrangle& q, std::optional<double> gray, double light) {
+                     fill_quadrangle(q, gray, light);
+                   });
   return false;  // nothing is written before the map ends
 }
 
-void ImageMap::write_point_cell(const Quadrangle& q, std::optional<double> gray) {
-  fill_quadrangle(q, gray);
+void ImageMap::write_point_cell(const Quadrangle& q, std::optional<double> gray, double light) {
+  fill_quadrangle(q, gray, light);
 }
 
-void ImageMap::fill_quadrangle(const Quadrangle& q, std::optional<double> gray) {
+void ImageMap::fill_quadrangle(const Quadrangle& q, std::optional<double> gray, double light) {
   const auto at = [this](long long x, long long y) {
     return image_.at(static_cast<double>(x), static_cast<double>(y));
   };
@@ -260,7 +292,19 @@ void ImageMap::fill_quadrangle(const Quadrangle& q, std::optional<double> gray) 
   const long long dx = bx + q.bd_x, dy = by + q.bd_y;
   const std::array<PixelPoint, 4> corners{at(q.ax, q.ay), at(bx, by), at(dx, dy),
                                           at(dx + q.de_x, dy + q.de_y)};
-  image_.fill(corners, gray);
+  if (image_.lit())
+    image_.fill_lit(corners, gray ? std::optional<Rgb8>(colors_.lit_color(*gray, light)) : std::nullopt,
+                    missing_bytes());
+  else
+    image_.fill(corners, gray);
+}
+
+Rgb8 ImageMap::missing_bytes() const {
+  const PaletteColor c = layout_.missing_color.value_or(PaletteColor{});
+  const auto byte = [](double v) {
+    return static_cast<unsigned char>(std::floor(std::clamp(v, 0.0, 1.0) * 255 + 0.5));
+  };
+  return {byte(c.r), byte(c.g), byte(c.b)};
 }
 
 void ImageMap::finish() {
@@ -288,6 +332,20 @@ void MapImage::fill(std::span<const PixelPoint> corners, std::optional<double> g
   drawn_ = true;
   has_missing_ = has_missing_ || !gray;
   last_gray_ = gray;
+}
+
+void MapImage::fill_lit(std::span<const PixelPoint> corners, std::optional<Rgb8> color,
+                        const Rgb8& missing) {
+  colors_.fill(corners, color.value_or(missing));
+  drawn_ = true;
+  last_color_ = color;
+}
+
+void MapImage::fill_lit_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                                 const std::array<Rgb8, 4>& colors) {
+  colors_.fill_bilinear(corners, cell, colors);
+  drawn_ = true;
+  last_color_ = colors[0];
 }
 
 void MapImage::fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell,
@@ -358,6 +416,17 @@ void ImageRodMap::finish() { image_.write(out_, colors_); }
 void ImageRodMap::finish_after_failure() noexcept { write_after_failure(image_, out_, colors_); }
 
 void MapImage::write(DocumentWriter& out, ColorMapping& colors) {
+  if (lit_) {
+    // The missing cells are drawn in the picture in their colour: no mask of their own.
+    if (colors_.width() > 0 && colors_.height() > 0) write_color_image(out, frame_, colors_);
+    if (drawn_) {
+      if (last_color_)
+        colors.write_rgb(out, *last_color_);
+      else
+        colors.write_cell(out, std::nullopt);
+    }
+    return;
+  }
   if (image_.width() > 0 && image_.height() > 0) {
     const SampleDepth depth =
         indexed_sample_bits(out) == 12 ? SampleDepth::twelve : SampleDepth::eight;

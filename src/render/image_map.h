@@ -3,12 +3,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/large_array.h"
+#include "render/color_map.h"
 #include "render/grid_map.h"
 
 namespace quorix {
@@ -67,6 +69,44 @@ class GrayImage {
   platform::LargeArray<std::uint16_t> samples_;  ///< Megabytes, filled at once.
 };
 
+/// A picture of colours, 8 bits a component, row 0 at the bottom, filled polygon by polygon: the
+/// picture of a map under relief shading, whose cells each have a colour of their own.
+class ColorImage {
+ public:
+  /// The colour of a pixel that nothing covers; a cell of that very colour is drawn in one a
+  /// step of green away from it.
+  static constexpr Rgb8 uncovered{255, 0, 255};
+
+  ColorImage(int width, int height)
+      : width_(width), height_(height),
+        pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    std::fill(pixels_.data(), pixels_.data() + pixels_.size(), uncovered);
+  }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Rgb8 at(int column, int row) const {
+    return pixels_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(column)];
+  }
+  const Rgb8* row(int r) const {
+    return pixels_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width_);
+  }
+
+  /// Sets the pixels that `GrayImage::fill` would set to `color`.
+  void fill(std::span<const PixelPoint> corners, Rgb8 color);
+
+  /// Sets the pixels that `GrayImage::fill_smooth` would set to the colours `colors` of the
+  /// corners A, B, D, E mixed with the weights `cell` gives at their centres.
+  void fill_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                     const std::array<Rgb8, 4>& colors);
+
+ private:
+  int width_;
+  int height_;
+  platform::LargeArray<Rgb8> pixels_;
+};
+
 /// The sample of a gray value 0..1.
 std::uint16_t gray_sample(double v);
 
@@ -85,14 +125,16 @@ struct ImageFrame {
 ImageFrame image_frame(const Layout& layout, int dpi, bool turned_upright);
 
 /// The memory the picture of the graph at `dpi` takes while it is drawn and written: its samples,
-/// the mask of missing cells and the compressor's buffers, on either kind of device.
-std::size_t image_memory(const Layout& layout, int dpi);
+/// the mask of missing cells and the compressor's buffers, on either kind of device; for a `lit`
+/// map (relief shading) three bytes of colour a pixel instead of the samples and the mask.
+std::size_t image_memory(const Layout& layout, int dpi, bool lit = false);
 
 /// Fails with a report when the memory of the picture at `dpi` cannot be had, naming a lower
 /// resolution whose picture, with room to spare for the rest of the run, can: as --dpi for a
 /// `picture_output` (PNG, JPEG, TIFF), whose map is drawn at the picture's resolution, else as
-/// --image.
-void require_image_memory(const Layout& layout, int dpi, bool picture_output = false);
+/// --image. `lit` as for `image_memory`.
+void require_image_memory(const Layout& layout, int dpi, bool picture_output = false,
+                          bool lit = false);
 
 /// Whether the destination's device shows a turned page upright: every conversion but the EPS's
 /// does.
@@ -105,9 +147,11 @@ class MapImage {
  public:
   /// The picture of the graph at `dpi` dots per inch, its pixels aligned with those of the
   /// device that `out` is drawn on.
-  MapImage(const Layout& layout, int dpi, const DocumentWriter& out)
+  MapImage(const Layout& layout, int dpi, const DocumentWriter& out, bool lit = false)
       : frame_(image_frame(layout, dpi, turns_page_upright(out))),
-        image_(frame_.width, frame_.height) {}
+        lit_(lit),
+        image_(lit ? 0 : frame_.width, lit ? 0 : frame_.height),
+        colors_(lit ? frame_.width : 0, lit ? frame_.height : 0) {}
 
   /// The pixel point of a page point.
   PixelPoint at(double x, double y) const {
@@ -123,6 +167,19 @@ class MapImage {
   void fill_smooth(std::span<const PixelPoint> corners, const BilinearCell& cell,
                    double last_gray);
 
+  /// The picture of a lit map: fills the polygon with the colour `color` (none: the missing
+  /// colour `missing`) and remembers it as the last one.
+  void fill_lit(std::span<const PixelPoint> corners, std::optional<Rgb8> color,
+                const Rgb8& missing);
+
+  /// The picture of a lit map: fills the polygon with the colours `colors` of its corners A, B,
+  /// D, E mixed bilinearly (smooth shading), and remembers A's as the last colour.
+  void fill_lit_bilinear(std::span<const PixelPoint> corners, const BilinearCell& cell,
+                         const std::array<Rgb8, 4>& colors);
+
+  /// Whether the picture holds colours (a lit map) rather than gray values.
+  bool lit() const { return lit_; }
+
   /// Writes the image (and over it the mask of the cells with a missing value, in the missing
   /// colour), then the colour setting of the last cell, so that what follows the map (the
   /// legend) is written as after the vector form.
@@ -130,7 +187,10 @@ class MapImage {
 
  private:
   ImageFrame frame_;
-  GrayImage image_;
+  bool lit_;
+  GrayImage image_;     ///< The picture of gray values; empty for a lit map.
+  ColorImage colors_;   ///< The picture of a lit map; empty for others.
+  std::optional<Rgb8> last_color_;  ///< A lit map's last colour; none: missing.
   bool drawn_ = false;               ///< Some cell was drawn.
   bool has_missing_ = false;         ///< Some cell took the missing colour.
   std::optional<double> last_gray_;  ///< The gray of the last cell drawn; none: missing.
@@ -150,9 +210,11 @@ class ImageMap : public GridMap {
 
  protected:
   void write_line_width() override;
-  void write_point_cell(const Quadrangle& cell, std::optional<double> gray) override;
-  /// Fills the pixels of a quadrangle given in page units.
-  void fill_quadrangle(const Quadrangle& q, std::optional<double> gray);
+  void write_point_cell(const Quadrangle& cell, std::optional<double> gray, double light) override;
+  /// Fills the pixels of a quadrangle given in page units with its gray value lit by `light`.
+  void fill_quadrangle(const Quadrangle& q, std::optional<double> gray, double light);
+  /// The missing colour in bytes, as the picture of a lit map holds it.
+  Rgb8 missing_bytes() const;
 
   MapImage image_;
 };

@@ -14,6 +14,7 @@
 #include "render/color_map.h"
 #include "render/layout.h"
 #include "render/map.h"
+#include "render/relief_shading.h"
 #include "util/scan_view.h"
 
 namespace quorix {
@@ -113,15 +114,17 @@ class CellScans {
 };
 
 /// Hands each cell of `scan` to `write` as a quadrangle in page units with its gray value (none:
-/// the missing colour); a cell with a missing z is left out when the layout has no missing
-/// colour, as is one whose corners have no place on the page. Stops when `write` returns false.
-/// Returns whether a cell was handed over.
+/// the missing colour) and the intensity of the light on it (0.5 without relief shading: the
+/// point's gradient from the scans before and after lit by the colours' light); a cell with a
+/// missing z is left out when the layout has no missing colour, as is one whose corners have no
+/// place on the page. Stops when `write` returns false. Returns whether a cell was handed over.
 template <typename Write>
 bool write_point_cells(CellGeometry& geometry, const ScanView* before, const ScanView& scan,
                        const ScanView* after, ScanAlignment alignment, const Layout& layout,
                        ColorMapping& colors, Write write) {
   if (!geometry.place(before, scan, after, alignment)) return false;
   bool drawn = false;
+  const ReliefLighting* const lighting = colors.lighting();
   for (std::size_t i = 0; i < scan.count; ++i) {
     if (!geometry.near_range(i)) continue;
     const bool missing = std::isnan(scan.z[i]);
@@ -132,11 +135,14 @@ bool write_point_cells(CellGeometry& geometry, const ScanView* before, const Sca
     if (!(a.on_page && b.on_page && d.on_page && e.on_page)) continue;
     const std::optional<double> gray =
         missing ? std::nullopt : std::optional<double>(colors.gray_of_z(scan.z[i]));
+    const double light = lighting != nullptr && !missing
+                             ? lighting->intensity(point_gradient(before, scan, after, i, alignment))
+                             : 0.5;
     const auto side = [](int to, int from) { return static_cast<long long>(to) - from; };
     drawn = true;
     if (!write(Quadrangle{a.x, a.y, side(b.x, a.x), side(b.y, a.y), side(d.x, b.x),
                           side(d.y, b.y), side(e.x, d.x), side(e.y, d.y)},
-               gray))
+               gray, light))
       break;
   }
   return drawn;

@@ -219,6 +219,9 @@ void write_prolog(DocumentWriter& out, const MapStyle& map, double font_scale,
   if (layout.palette) write_palette(out, *layout.palette, layout.keyed_palette);
   if (const std::optional<PaletteColor>& m = layout.missing_color)
     out << "/qxm {" << m->r << ' ' << m->g << ' ' << m->b << " setrgbcolor}B\t% missing values\n";
+  // Relief shading lights each cell's colour in the program: it comes as three bytes.
+  if (map.shade)
+    out << "/k {255 div 3 1 roll 255 div 3 1 roll 255 div 3 1 roll setrgbcolor}B\t% lit colours\n";
   out << procedure_block;
   // Renderers that smooth edges leave a light seam where two filled cells meet; a stroke of one
   // device pixel in the cell's own colour closes it. (The thinnest line, width 0, does not:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@
 #include "formula/function_table.h"
 #include "render/layout.h"
 #include "render/layout_of.h"
+#include "render/prolog.h"
 #include "test_util.h"
+#include "test_util/rendering.h"
 
 namespace quorix {
 namespace {
@@ -165,6 +168,86 @@ TEST(ColorMap, GrayFormulaDrawsFromTheRunsGenerator) {
   ColorMapping again(config.map, layout, fresh);
   EXPECT_EQ(again.gray_of_z(5), first);
   EXPECT_NE(random.state, 1u);
+}
+
+// The colour that the program computes for a gray value (relief shading lights it in the
+// program) is the colour the document's own operator g gives it, in every colour mode: each
+// configuration's prolog is run by Ghostscript over gray values from 0 to 1 (all that gray_of_z
+// gives).
+struct ColourMode {
+  const char* name;
+  ColorMode mode;
+  std::array<int, 3> formulas;
+  const char* palette;  ///< A built-in name, a CPT text (written to a file), or null.
+};
+const ColourMode colour_modes[] = {
+    {"gray", ColorMode::gray, {7, 5, 15}, nullptr},
+    {"default rgb", ColorMode::rgb, {7, 5, 15}, nullptr},
+    {"negative formulas", ColorMode::rgb, {-3, 12, -32}, nullptr},
+    {"formulas 0-2", ColorMode::rgb, {0, 1, 2}, nullptr},
+    {"formulas 3-5", ColorMode::rgb, {3, 4, 5}, nullptr},
+    {"formulas 6-8", ColorMode::rgb, {6, 7, 8}, nullptr},
+    {"formulas 9-11", ColorMode::rgb, {9, 10, 11}, nullptr},
+    {"formulas 12-14", ColorMode::rgb, {12, 13, 14}, nullptr},
+    {"formulas 15-17", ColorMode::rgb, {15, 16, 17}, nullptr},
+    {"formulas 18-20", ColorMode::rgb, {18, 19, 20}, nullptr},
+    {"formulas 21-23", ColorMode::rgb, {21, 22, 23}, nullptr},
+    {"formulas 24-26", ColorMode::rgb, {24, 25, 26}, nullptr},
+    {"formulas 27-29", ColorMode::rgb, {27, 28, 29}, nullptr},
+    {"formulas 30-32", ColorMode::rgb, {30, 31, 32}, nullptr},
+    {"formula 33", ColorMode::rgb, {33, -33, 33}, nullptr},
+    {"viridis", ColorMode::rgb, {7, 5, 15}, "viridis"},
+    {"gray palette with gray mode", ColorMode::gray, {7, 5, 15}, "gray"},
+    {"cpt file", ColorMode::rgb, {7, 5, 15},
+     "0 255 0 0 4 0 0 255\n4 0 0 255 6 0 255 0\n6 30 30 30 10 255 255 0\n"},
+    {"categorical cpt", ColorMode::rgb, {7, 5, 15}, "2 red\n5 blue\n7 yellow\n"},
+};
+
+TEST(ColorMap, ColourOfGrayIsTheDocumentsOwn) {
+  if (!test::tools_at_hand({"gs"})) return;
+  test::TempFolder folder;
+  constexpr int steps = 120;
+  for (const ColourMode& c : colour_modes) {
+    Config config;
+    config.map.color_mode = c.mode;
+    config.map.rgb_formulas = c.formulas;
+    config.scales.ranges.z = {0, 10};
+    if (c.palette != nullptr) {
+      if (std::string(c.palette).find(' ') == std::string::npos) {
+        config.map.palette = c.palette;
+      } else {
+        config.map.palette = folder.path() + "/palette.cpt";
+        test::write_file(*config.map.palette, c.palette);
+      }
+    }
+    Layout layout;
+    try {
+      layout = test::layout_of(config);
+    } catch (const Failure& f) {
+      FAIL() << c.name << ": " << f.message;
+    }
+    FormulaRandom random;
+    const ColorMapping mapping(config.map, layout, random);
+    test::DocumentCapture document;
+    write_prolog(document.writer(), config.map, 1, {"quorix"}, layout);
+    const std::string program =
+        document.text() + "/pr {20 string cvs print ( ) print} def\n0 1 " +
+        std::to_string(steps) + " {" + std::to_string(steps) +
+        " div g currentrgbcolor 3 -1 roll pr exch pr pr} for\n";
+    const std::string path = folder.path() + "/colours.ps";
+    test::write_file(path, program);
+    std::istringstream said(test::run_ghostscript("-sDEVICE=nullpage " + test::shell_quote(path)));
+    for (int k = 0; k <= steps; ++k) {
+      const double v = static_cast<double>(k) / steps;
+      const std::array<double, 3> ours = mapping.color_of_gray(v);
+      for (int i = 0; i < 3; ++i) {
+        double theirs = -1;
+        ASSERT_TRUE(said >> theirs) << c.name;
+        EXPECT_NEAR(ours[static_cast<std::size_t>(i)], theirs, 2e-4)
+            << c.name << ": component " << i << " of gray " << v;
+      }
+    }
+  }
 }
 
 }  // namespace
