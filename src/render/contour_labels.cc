@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "render/document_writer.h"
 #include "render/ps_text.h"
@@ -51,6 +52,26 @@ bool overlap(double dx, double dy, double ux1, double uy1, double a1, double b1,
     if (std::fabs(dx * n[0] + dy * n[1]) >= r1 + r2) return false;
   }
   return true;
+}
+
+// Whether the segment from (ax, ay) to (bx, by), given relative to a box's centre, crosses the
+// box of direction (ux, uy), half length `a` and half height `b`: the segment in the box's own
+// axes, clipped to it.
+bool crosses(double ax, double ay, double bx, double by, double ux, double uy, double a,
+             double b) {
+  double p0 = ax * ux + ay * uy, q0 = -ax * uy + ay * ux;
+  const double dp = (bx * ux + by * uy) - p0, dq = (-bx * uy + by * ux) - q0;
+  double t0 = 0, t1 = 1;
+  const auto clip = [&](double start, double delta, double half) {
+    // Keeps the part of [t0, t1] where |start + t delta| < half.
+    if (delta == 0) return std::fabs(start) < half;
+    double enter = (-half - start) / delta, leave = (half - start) / delta;
+    if (enter > leave) std::swap(enter, leave);
+    t0 = std::max(t0, enter);
+    t1 = std::min(t1, leave);
+    return t0 < t1;
+  };
+  return clip(p0, dp, a) && clip(q0, dq, b);
 }
 
 }  // namespace
@@ -128,7 +149,7 @@ bool ContourLabeller::fit(double centre, Box& box) const {
   if (!(length > 0)) return false;
   box = {(a.x + b.x) / 2,   (a.y + b.y) / 2,   (b.x - a.x) / length,
          (b.y - a.y) / length, text_length_ / 2, half_height * font_size_};
-  return inside_graph(box) && clear_of_labels(box);
+  return inside_graph(box) && clear_of_labels(box) && clear_of_line(box, centre - reach, centre + reach);
 }
 
 bool ContourLabeller::inside_graph(const Box& box) const {
@@ -161,6 +182,89 @@ bool ContourLabeller::clear_of_labels(const Box& box) const {
                     box.half_height, other.ux, other.uy, other.half_length, other.half_height))
           return false;
       }
+  return true;
+}
+
+void ContourLabeller::index_segments() {
+  segment_cells_.clear();
+  const std::size_t n = line_.size();
+  const std::size_t segments = closed_ ? n : n - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const ContourPoint& a = line_[i];
+    const ContourPoint& b = line_[(i + 1) % n];
+    // The part inside the graph, in units of cells from its corner.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const auto clip = [&](double start, double delta, double low, double high) {
+      if (delta == 0) return start >= low && start <= high;
+      double enter = (low - start) / delta, leave = (high - start) / delta;
+      if (enter > leave) std::swap(enter, leave);
+      t0 = std::max(t0, enter);
+      t1 = std::min(t1, leave);
+      return t0 <= t1;
+    };
+    if (!clip(a.x, dx, graph_.x0, graph_.x1) || !clip(a.y, dy, graph_.y0, graph_.y1)) continue;
+    const double x = (a.x + dx * t0 - graph_.x0) / cell_size_;
+    const double y = (a.y + dy * t0 - graph_.y0) / cell_size_;
+    const double ex = (a.x + dx * t1 - graph_.x0) / cell_size_;
+    const double ey = (a.y + dy * t1 - graph_.y0) / cell_size_;
+    // Cell after cell along the segment, always into the one whose side it crosses first.
+    int cx = std::clamp(floor_to_int(x), 0, columns_ - 1);
+    int cy = std::clamp(floor_to_int(y), 0, rows_ - 1);
+    const int last_x = std::clamp(floor_to_int(ex), 0, columns_ - 1);
+    const int last_y = std::clamp(floor_to_int(ey), 0, rows_ - 1);
+    const int step_x = ex > x ? 1 : -1, step_y = ey > y ? 1 : -1;
+    const double across_x = ex - x, across_y = ey - y;
+    double next_x = across_x == 0 ? HUGE_VAL : ((step_x > 0 ? cx + 1 : cx) - x) / across_x;
+    double next_y = across_y == 0 ? HUGE_VAL : ((step_y > 0 ? cy + 1 : cy) - y) / across_y;
+    const double each_x = across_x == 0 ? HUGE_VAL : std::fabs(1 / across_x);
+    const double each_y = across_y == 0 ? HUGE_VAL : std::fabs(1 / across_y);
+    for (int left = std::abs(last_x - cx) + std::abs(last_y - cy);; --left) {
+      segment_cells_.push_back({static_cast<std::uint64_t>(cy) * static_cast<std::uint64_t>(columns_) +
+                                    static_cast<std::uint64_t>(cx),
+                                static_cast<std::uint32_t>(i)});
+      if (left == 0) break;
+      if ((next_x < next_y && cx != last_x) || cy == last_y) {
+        cx += step_x;
+        next_x += each_x;
+      } else {
+        cy += step_y;
+        next_y += each_y;
+      }
+    }
+  }
+  std::sort(segment_cells_.begin(), segment_cells_.end());
+}
+
+bool ContourLabeller::clear_of_line(const Box& box, double from, double to) const {
+  const std::size_t n = line_.size();
+  // Whether segment i lies (partly) on the stretch from `from` to `to`; on a closed line the
+  // stretch may reach round the start.
+  const auto on_stretch = [&](std::size_t i) {
+    for (const double shift : {-total_, 0.0, total_}) {
+      if (!closed_ && shift != 0) continue;
+      if (lengths_[i] + shift <= to && lengths_[i + 1] + shift >= from) return true;
+    }
+    return false;
+  };
+  int cx0, cy0, cx1, cy1;
+  cells_of(box, cx0, cy0, cx1, cy1);
+  for (int cy = cy0; cy <= cy1; ++cy)
+    for (int cx = cx0; cx <= cx1; ++cx) {
+      const std::uint64_t cell = static_cast<std::uint64_t>(cy) * static_cast<std::uint64_t>(columns_) +
+                                 static_cast<std::uint64_t>(cx);
+      auto it = std::lower_bound(segment_cells_.begin(), segment_cells_.end(),
+                                 std::pair<std::uint64_t, std::uint32_t>{cell, 0});
+      for (; it != segment_cells_.end() && it->first == cell; ++it) {
+        const std::size_t i = it->second;
+        if (on_stretch(i)) continue;
+        const ContourPoint& a = line_[i];
+        const ContourPoint& b = line_[(i + 1) % n];
+        if (crosses(a.x - box.x, a.y - box.y, b.x - box.x, b.y - box.y, box.ux, box.uy,
+                    box.half_length, box.half_height))
+          return false;
+      }
+    }
   return true;
 }
 
@@ -222,9 +326,10 @@ void ContourLabeller::place(std::span<const ContourPoint> line, bool closed, dou
   // The stretch a label needs.
   const double stretch = text_length_ + 2 * straight_margin * f;
   const bool worth_labelling = !cells_.empty() && text_width >= 0 && std::isfinite(total_) &&
-                               line.size() >= (closed ? 3u : 2u) && total_ >= 2 * text_width &&
-                               total_ >= stretch;
+                               line.size() >= (closed ? 3u : 2u) &&
+                               total_ >= 2 * text_length_ && total_ >= stretch;
   if (worth_labelling) {
+    index_segments();
     // As many labels as spacings fit (one at least), spread evenly, the first half their
     // distance from the start (so that an open line's ends do not crowd). Each is looked for in its
     // share of the line, nearest the middle of the share, and keeps three quarters of the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/contour_lines.h"
@@ -62,13 +63,14 @@ class ContourLabeller {
   ///
   /// A label goes where the line is nearly straight over the label's length and half a font
   /// size more at each end, and where it lies wholly inside the graph clear of every label
-  /// placed before. A line gets as many labels as spacings fit along it (at least one), spread
+  /// placed before, and where the line itself keeps out of the label's box but for the
+  /// stretch the label lies along (a thin loop gets no label over its other side). A line gets as many labels as spacings fit along it (at least one), spread
   /// evenly, the first half their distance from the start, so that an open line's ends do not
   /// crowd. Each is looked for in its share of
   /// the line, at the place nearest the middle of the share that suits, and keeps three
   /// quarters of the distance from the label before (on a closed line also from the first,
   /// round the start); a share without such a place goes without. A line shorter than twice
-  /// the text's width gets none. Under each label the line has a gap as long as the text and a
+  /// the gap it would have gets none: a label hides at most half of its line. Under each label the line has a gap as long as the text and a
   /// quarter of the font size at each end, measured along the line, its ends interpolated on
   /// the line's segments.
   void place(std::span<const ContourPoint> line, bool closed, double text_width,
@@ -94,6 +96,11 @@ class ContourLabeller {
   bool search(double wanted, double from, double to, double& at, Box& box) const;
   bool inside_graph(const Box& box) const;
   bool clear_of_labels(const Box& box) const;
+  /// Whether the line keeps out of `box` but for the stretch from `from` to `to` along it, the
+  /// one the label lies along.
+  bool clear_of_line(const Box& box, double from, double to) const;
+  /// Files the line's segments by the cells of the grid they pass through.
+  void index_segments();
   /// The cells a box's surrounding rectangle touches: [cx0, cx1] × [cy0, cy1].
   void cells_of(const Box& box, int& cx0, int& cy0, int& cx1, int& cy1) const;
   void remember(const Box& box);
@@ -117,6 +124,9 @@ class ContourLabeller {
   double text_length_ = 0;  ///< The current text's width plus its margins: the gap's length.
   std::vector<double> lengths_;
   std::vector<double> centres_;  ///< The centres of the labels placed on the line, along it.
+  /// The line's segments (segment i runs from point i to the next) by the cells they pass
+  /// through inside the graph: (cell, segment) pairs in order.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> segment_cells_;
 };
 
 /// Defines the procedure that writes a contour label, "x y angle (text) qxcl": the text centred

@@ -175,12 +175,13 @@ struct CountCase {
 };
 
 const CountCase count_cases[] = {
-    // A straight open line gets one label in its middle when it is as long as the stretch a
-    // label needs (2056 for one digit) and twice the text (3336 for three).
-    {"LineOfAStretch", false, 2100, 556, 1},
-    {"LineShorterThanAStretch", false, 2000, 556, 0},
-    {"LineOfTwoTexts", false, 3400, 1668, 1},
-    {"LineShorterThanTwoTexts", false, 3300, 1668, 0},
+    // A straight open line gets one label in its middle when it is twice as long as the gap
+    // under it (4336 for three digits), and as long as the stretch a label needs (a text of
+    // 200 units: 1700).
+    {"LineOfTwoGaps", false, 4350, 1668, 1},
+    {"LineShorterThanTwoGaps", false, 4320, 1668, 0},
+    {"LineOfAStretch", false, 1720, 200, 1},
+    {"LineShorterThanAStretch", false, 1680, 200, 0},
     // As many labels as spacings fit, rounded to the nearest number.
     {"LineOfUnderOneAndAHalfSpacings", false, 29000, 1668, 1},
     {"LineOfOverOneAndAHalfSpacings", false, 31000, 1668, 2},
@@ -220,6 +221,51 @@ TEST_P(LabelCount, FollowsTheLinesSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LabelCount, testing::ValuesIn(count_cases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A loop as long as a stadium: two straight sides `width` apart joined by half circles. The
+// label's box, a font high, must not lie over the other side.
+struct LoopCase {
+  const char* name;
+  double width;
+  bool closed;  ///< Else the loop is open at one end: a hairpin.
+  bool labelled;
+};
+
+// The box reaches half a font (500) from the line.
+const LoopCase loop_cases[] = {
+    {"ThinLoop", 450, true, false},
+    {"WideLoop", 550, true, true},
+    {"ThinHairpin", 450, false, false},
+    {"WideHairpin", 550, false, true},
+};
+
+class ThinLoop : public testing::TestWithParam<LoopCase> {};
+
+TEST_P(ThinLoop, GetsNoLabelOverItsOtherSide) {
+  const LoopCase& c = GetParam();
+  const double r = c.width / 2;
+  Points line = straight_line({30000, 50000 - r}, 0, 40000, 1000);
+  for (int k = 1; k < 20; ++k) {
+    const double a = -std::numbers::pi / 2 + std::numbers::pi * k / 20;
+    line.push_back({70000 + r * std::cos(a), 50000 + r * std::sin(a)});
+  }
+  for (const ContourPoint& p : straight_line({70000, 50000 + r}, 180, 40000, 1000))
+    line.push_back(p);
+  if (c.closed) {
+    line.pop_back();
+    for (int k = 0; k < 20; ++k) {
+      const double a = std::numbers::pi / 2 + std::numbers::pi * k / 20;
+      line.push_back({30000 + r * std::cos(a), 50000 + r * std::sin(a)});
+    }
+  }
+  ContourLabeller labeller(graph, font, spacing);
+  LabelledLine out;
+  labeller.place(line, c.closed, text_width, out);
+  EXPECT_EQ(!out.labels.empty(), c.labelled) << out.labels.size() << " labels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ThinLoop, testing::ValuesIn(loop_cases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ContourLabels, CirclePiecesRejoinRoundTheStart) {
