@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -268,6 +269,77 @@ TEST_P(ThinLoop, GetsNoLabelOverItsOtherSide) {
 INSTANTIATE_TEST_SUITE_P(Widths, ThinLoop, testing::ValuesIn(loop_cases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Where a line is too curly for a label (a square wave of steps of 1000, shorter than a
+// label's stretch), the label of its share moves to the nearest straight place, and the next
+// label keeps three quarters of a share from it; on a closed line the last keeps that from the
+// first, round the start.
+Points square_wave(ContourPoint& at, int steps) {
+  Points points;
+  for (int k = 0; k < steps; ++k) {
+    if (k % 4 == 0) at.y += 1000;
+    else if (k % 4 == 2) at.y -= 1000;
+    else at.x += 1000;
+    points.push_back(at);
+  }
+  return points;
+}
+
+// The length along `line` up to the point of it nearest `p`.
+double position_along(const Points& line, bool closed, ContourPoint p) {
+  double best = HUGE_VAL, position = 0, length = 0;
+  const std::size_t segments = closed ? line.size() : line.size() - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const ContourPoint a = line[i], b = line[(i + 1) % line.size()];
+    const double span = distance(a, b);
+    const double t = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (span * span), 0.0, 1.0);
+    const double d = distance(p, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    if (d < best) {
+      best = d;
+      position = length + t * span;
+    }
+    length += span;
+  }
+  return position;
+}
+
+TEST(ContourLabels, LabelsKeepApartAlongTheLine) {
+  for (const bool closed : {false, true}) {
+    // Open: straight for 20000, a wave over 17000, straight to 80000 (four shares of 20000).
+    // Closed: straight for 3400, a wave over 16000, straight for 8600, then up 2000, back
+    // 20000 and down 2000 (52000 in all: three shares of 17333).
+    ContourPoint at{20000, 50000};
+    Points line{at};
+    for (const ContourPoint& p : straight_line(at, 0, closed ? 3400 : 20000, 1000))
+      if (!(p == at)) line.push_back(p);
+    at = line.back();
+    for (const ContourPoint& p : square_wave(at, closed ? 16 : 17)) line.push_back(p);
+    const double rest = closed ? 8600 : 43000;
+    for (const ContourPoint& p : straight_line(at, 0, rest, 1000))
+      if (!(p == at)) line.push_back(p);
+    if (closed) {
+      line.push_back({line.back().x, line.back().y + 2000});
+      for (const ContourPoint& p : straight_line(line.back(), 180, 20000, 1000))
+        if (!(p == line.back())) line.push_back(p);
+    }  // ending 2000 above the start, which is not repeated
+    ContourLabeller labeller(graph, font, spacing);
+    LabelledLine out;
+    labeller.place(line, closed, text_width, out);
+    Points loop = line;
+    if (closed) loop.push_back(line.front());
+    const double total = length_of(loop);
+    const double share = total / std::round(total / spacing);
+    ASSERT_GE(out.labels.size(), 3u) << (closed ? "closed" : "open");
+    std::vector<double> along;
+    for (const ContourLabel& label : out.labels)
+      along.push_back(position_along(line, closed, {label.x, label.y}));
+    for (std::size_t i = 1; i < along.size(); ++i)
+      EXPECT_GE(along[i] - along[i - 1], 0.75 * share - 1e-6) << (closed ? "closed " : "open ") << i;
+    if (closed) {
+      EXPECT_GE(along.front() + total - along.back(), 0.75 * share - 1e-6) << "round";
+    }
+  }
+}
+
 TEST(ContourLabels, CirclePiecesRejoinRoundTheStart) {
   const double radius = 10000;
   const Points line = circle({50000, 50000}, radius, 720);
@@ -317,6 +389,7 @@ const CrossingCase crossing_cases[] = {
     {"AlongsideAbove", 0, 300},
     {"OnTop", 0, 0},
     {"BackwardsAbove", 180, 700},
+    {"AcrossBelow", 90, -300},
 };
 
 class CrossingLine : public testing::TestWithParam<CrossingCase> {};
@@ -336,6 +409,23 @@ TEST_P(CrossingLine, PutsNoLabelOverTheFirst) {
   labeller.place(line, false, text_width, second);
   ASSERT_EQ(second.labels.size(), 1u) << "a place clear of the first's labels exists";
   expect_apart(second.labels, first.labels);
+  // It takes the nearest clear place: every place tried before it, a quarter font apart from
+  // the middle outwards (the later one first), overlaps a label of the first line.
+  const ContourLabel& got = second.labels[0];
+  const double along = (got.x - line.front().x) * ux + (got.y - line.front().y) * uy;
+  const double tried = std::round(std::fabs(along - 10000) / 250);
+  const double upright = std::remainder(c.degrees, 180) == -90 ? 90 : std::remainder(c.degrees, 180);
+  for (double k = 0; k <= tried; ++k)
+    for (const double sign : {1.0, -1.0}) {
+      if (k == 0 && sign < 0) continue;
+      if (k == tried && !(sign > 0 && along < 10000)) continue;  // it, or tried after it
+      const double s = 10000 + sign * k * 250;
+      const ContourLabel nearer{line.front().x + s * ux, line.front().y + s * uy, upright};
+      bool blocked = false;
+      for (const ContourLabel& other : first.labels)
+        blocked = blocked || boxes_overlap(box_of(nearer), box_of(other));
+      EXPECT_TRUE(blocked) << "a clear place " << s << " along, nearer than " << along;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, CrossingLine, testing::ValuesIn(crossing_cases),
