@@ -325,9 +325,10 @@ void ContourLabeller::place(std::span<const ContourPoint> line, bool closed, dou
   text_length_ = text_width + 2 * gap_margin * f;
   // The stretch a label needs.
   const double stretch = text_length_ + 2 * straight_margin * f;
+  // (A line shorter than a label's stretch has no straight place for it: an open one no room
+  // for the stretch, a closed one turns by a full turn.)
   const bool worth_labelling = !cells_.empty() && text_width >= 0 && std::isfinite(total_) &&
-                               line.size() >= (closed ? 3u : 2u) &&
-                               total_ >= 2 * text_length_ && total_ >= stretch;
+                               line.size() >= (closed ? 3u : 2u) && total_ >= 2 * text_length_;
   if (worth_labelling) {
     index_segments();
     // As many labels as spacings fit (one at least), spread evenly, the first half their

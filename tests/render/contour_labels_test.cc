@@ -230,15 +230,19 @@ struct LoopCase {
   const char* name;
   double width;
   bool closed;  ///< Else the loop is open at one end: a hairpin.
+  double step;  ///< Between the points of the straight sides.
   bool labelled;
 };
 
-// The box reaches half a font (500) from the line.
+// The box reaches half a font (500) from the line. Sides of one segment each cross many cells
+// of the grid the segments are filed in.
 const LoopCase loop_cases[] = {
-    {"ThinLoop", 450, true, false},
-    {"WideLoop", 550, true, true},
-    {"ThinHairpin", 450, false, false},
-    {"WideHairpin", 550, false, true},
+    {"ThinLoop", 450, true, 1000, false},
+    {"WideLoop", 550, true, 1000, true},
+    {"ThinHairpin", 450, false, 1000, false},
+    {"WideHairpin", 550, false, 1000, true},
+    {"ThinLoopOfLongSegments", 450, true, 40000, false},
+    {"ThinHairpinOfLongSegments", 450, false, 40000, false},
 };
 
 class ThinLoop : public testing::TestWithParam<LoopCase> {};
@@ -246,12 +250,12 @@ class ThinLoop : public testing::TestWithParam<LoopCase> {};
 TEST_P(ThinLoop, GetsNoLabelOverItsOtherSide) {
   const LoopCase& c = GetParam();
   const double r = c.width / 2;
-  Points line = straight_line({30000, 50000 - r}, 0, 40000, 1000);
+  Points line = straight_line({30000, 50000 - r}, 0, 40000, c.step);
   for (int k = 1; k < 20; ++k) {
     const double a = -std::numbers::pi / 2 + std::numbers::pi * k / 20;
     line.push_back({70000 + r * std::cos(a), 50000 + r * std::sin(a)});
   }
-  for (const ContourPoint& p : straight_line({70000, 50000 + r}, 180, 40000, 1000))
+  for (const ContourPoint& p : straight_line({70000, 50000 + r}, 180, 40000, c.step))
     line.push_back(p);
   if (c.closed) {
     line.pop_back();
@@ -390,6 +394,9 @@ const CrossingCase crossing_cases[] = {
     {"OnTop", 0, 0},
     {"BackwardsAbove", 180, 700},
     {"AcrossBelow", 90, -300},
+    {"SteepAbove", 60, 1500},
+    {"DiagonalAbove", 45, 1200},
+    {"SteepBelow", 70, -1300},
 };
 
 class CrossingLine : public testing::TestWithParam<CrossingCase> {};
