@@ -47,8 +47,10 @@ bool overlap(double dx, double dy, double ux1, double uy1, double a1, double b1,
              double uy2, double a2, double b2) {
   const double axes[4][2] = {{ux1, uy1}, {-uy1, ux1}, {ux2, uy2}, {-uy2, ux2}};
   for (const auto& n : axes) {
-    const double r1 = a1 * std::fabs(ux1 * n[0] + uy1 * n[1]) + b1 * std::fabs(-uy1 * n[0] + ux1 * n[1]);
-    const double r2 = a2 * std::fabs(ux2 * n[0] + uy2 * n[1]) + b2 * std::fabs(-uy2 * n[0] + ux2 * n[1]);
+    const double r1 =
+        a1 * std::fabs(ux1 * n[0] + uy1 * n[1]) + b1 * std::fabs(-uy1 * n[0] + ux1 * n[1]);
+    const double r2 =
+        a2 * std::fabs(ux2 * n[0] + uy2 * n[1]) + b2 * std::fabs(-uy2 * n[0] + ux2 * n[1]);
     if (std::fabs(dx * n[0] + dy * n[1]) >= r1 + r2) return false;
   }
   return true;
@@ -57,8 +59,7 @@ bool overlap(double dx, double dy, double ux1, double uy1, double a1, double b1,
 // Whether the segment from (ax, ay) to (bx, by), given relative to a box's centre, crosses the
 // box of direction (ux, uy), half length `a` and half height `b`: the segment in the box's own
 // axes, clipped to it.
-bool crosses(double ax, double ay, double bx, double by, double ux, double uy, double a,
-             double b) {
+bool crosses(double ax, double ay, double bx, double by, double ux, double uy, double a, double b) {
   double p0 = ax * ux + ay * uy, q0 = -ax * uy + ay * ux;
   const double dp = (bx * ux + by * uy) - p0, dq = (-bx * uy + by * ux) - q0;
   double t0 = 0, t1 = 1;
@@ -111,9 +112,8 @@ ContourPoint ContourLabeller::point_at(double length) const {
   }
   // The segment from point i to point i + 1 (the first point again, after a closed line's last).
   const std::size_t segments = lengths_.size() - 1;
-  const std::size_t after =
-      static_cast<std::size_t>(std::upper_bound(lengths_.begin(), lengths_.end(), length) -
-                               lengths_.begin());
+  const std::size_t after = static_cast<std::size_t>(
+      std::upper_bound(lengths_.begin(), lengths_.end(), length) - lengths_.begin());
   const std::size_t i = std::min(after == 0 ? 0 : after - 1, segments - 1);
   const ContourPoint& a = line_[i];
   const ContourPoint& b = line_[(i + 1) % line_.size()];
@@ -147,9 +147,10 @@ bool ContourLabeller::fit(double centre, Box& box) const {
   const ContourPoint b = point_at(centre + text_length_ / 2);
   const double length = std::hypot(b.x - a.x, b.y - a.y);
   if (!(length > 0)) return false;
-  box = {(a.x + b.x) / 2,   (a.y + b.y) / 2,   (b.x - a.x) / length,
+  box = {(a.x + b.x) / 2,      (a.y + b.y) / 2,  (b.x - a.x) / length,
          (b.y - a.y) / length, text_length_ / 2, half_height * font_size_};
-  return inside_graph(box) && clear_of_labels(box) && clear_of_line(box, centre - reach, centre + reach);
+  return inside_graph(box) && clear_of_labels(box) &&
+         clear_of_line(box, centre - reach, centre + reach);
 }
 
 bool ContourLabeller::inside_graph(const Box& box) const {
@@ -220,9 +221,10 @@ void ContourLabeller::index_segments() {
     const double each_x = across_x == 0 ? HUGE_VAL : std::fabs(1 / across_x);
     const double each_y = across_y == 0 ? HUGE_VAL : std::fabs(1 / across_y);
     for (int left = std::abs(last_x - cx) + std::abs(last_y - cy);; --left) {
-      segment_cells_.push_back({static_cast<std::uint64_t>(cy) * static_cast<std::uint64_t>(columns_) +
-                                    static_cast<std::uint64_t>(cx),
-                                static_cast<std::uint32_t>(i)});
+      segment_cells_.push_back(
+          {static_cast<std::uint64_t>(cy) * static_cast<std::uint64_t>(columns_) +
+               static_cast<std::uint64_t>(cx),
+           static_cast<std::uint32_t>(i)});
       if (left == 0) break;
       if ((next_x < next_y && cx != last_x) || cy == last_y) {
         cx += step_x;
@@ -251,8 +253,9 @@ bool ContourLabeller::clear_of_line(const Box& box, double from, double to) cons
   cells_of(box, cx0, cy0, cx1, cy1);
   for (int cy = cy0; cy <= cy1; ++cy)
     for (int cx = cx0; cx <= cx1; ++cx) {
-      const std::uint64_t cell = static_cast<std::uint64_t>(cy) * static_cast<std::uint64_t>(columns_) +
-                                 static_cast<std::uint64_t>(cx);
+      const std::uint64_t cell =
+          static_cast<std::uint64_t>(cy) * static_cast<std::uint64_t>(columns_) +
+          static_cast<std::uint64_t>(cx);
       auto it = std::lower_bound(segment_cells_.begin(), segment_cells_.end(),
                                  std::pair<std::uint64_t, std::uint32_t>{cell, 0});
       for (; it != segment_cells_.end() && it->first == cell; ++it) {
@@ -344,9 +347,9 @@ void ContourLabeller::place(std::span<const ContourPoint> line, bool closed, dou
       const double wanted = (k + 0.5) * share;
       double low = wanted - share / 2, high = wanted + share / 2;
       if (!centres_.empty()) low = std::max(low, centres_.back() + apart);
-      const double highest =
-          closed ? (centres_.empty() ? total_ : centres_.front() + total_ - apart)
-                 : total_ - stretch / 2;
+      const double highest = closed
+                                 ? (centres_.empty() ? total_ : centres_.front() + total_ - apart)
+                                 : total_ - stretch / 2;
       double at = 0;
       Box box{};
       if (!search(wanted, std::max(low, lowest), std::min(high, highest), at, box)) continue;
@@ -391,8 +394,7 @@ void write_contour_label(DocumentWriter& out, const ContourLabel& label, std::st
   std::string escaped;
   append_escaped(escaped, text);
   out << std::llround(label.x) << ' ' << std::llround(label.y) << ' '
-      << general_text(std::round(label.angle * 10) / 10 + 0.0, 6) << " (" << escaped
-      << ") qxcl\n";
+      << general_text(std::round(label.angle * 10) / 10 + 0.0, 6) << " (" << escaped << ") qxcl\n";
 }
 
 }  // namespace quorix

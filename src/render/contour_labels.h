@@ -62,19 +62,18 @@ class ContourLabeller {
   /// `out`, whose earlier content is replaced (its storage is reused).
   ///
   /// A label goes where the line is nearly straight over the label's length and half a font
-  /// size more at each end, and where it lies wholly inside the graph clear of every label
-  /// placed before, and where the line itself keeps out of the label's box but for the
-  /// stretch the label lies along (a thin loop gets no label over its other side). A line gets as many labels as spacings fit along it (at least one), spread
-  /// evenly, the first half their distance from the start, so that an open line's ends do not
-  /// crowd. Each is looked for in its share of
-  /// the line, at the place nearest the middle of the share that suits, and keeps three
-  /// quarters of the distance from the label before (on a closed line also from the first,
-  /// round the start); a share without such a place goes without. A line shorter than twice
-  /// the gap it would have gets none: a label hides at most half of its line. Under each label the line has a gap as long as the text and a
-  /// quarter of the font size at each end, measured along the line, its ends interpolated on
-  /// the line's segments.
-  void place(std::span<const ContourPoint> line, bool closed, double text_width,
-             LabelledLine& out);
+  /// size more at each end; where it lies wholly inside the graph, clear of every label placed
+  /// before; and where the line itself keeps out of its box but for the stretch it lies along
+  /// (a thin loop gets no label over its other side). A line gets as many labels as spacings
+  /// fit along it (at least one), spread evenly, the first half their distance from the start
+  /// so that an open line's ends do not crowd. Each is looked for in its share of the line, at
+  /// the place nearest the middle of the share that suits, and keeps three quarters of the
+  /// distance from the label before (on a closed line also from the first, round the start);
+  /// a share without such a place goes without. A line shorter than twice the gap it would
+  /// have gets none: a label hides at most half of its line. Under each label the line has a
+  /// gap as long as the text and a quarter of the font size at each end, measured along the
+  /// line, its ends interpolated on the line's segments.
+  void place(std::span<const ContourPoint> line, bool closed, double text_width, LabelledLine& out);
 
  private:
   /// A placed label's box: its centre, its direction (a unit vector), half its length along

@@ -13,11 +13,16 @@ double helvetica_width(std::string_view text) {
   // Helvetica's advance widths, in thousandths of the font size.
   double width = 0;
   for (const char c : text) {
-    if (c >= '0' && c <= '9') width += 556;
-    else if (c == '.') width += 278;
-    else if (c == '-' || c == '+') width += 584;  // the document's '-' is the minus glyph
-    else if (c == 'e') width += 556;
-    else width += 667;  // wider than any of the above: a safe guess
+    if (c >= '0' && c <= '9')
+      width += 556;
+    else if (c == '.')
+      width += 278;
+    else if (c == '-' || c == '+')
+      width += 584;  // the document's '-' is the minus glyph
+    else if (c == 'e')
+      width += 556;
+    else
+      width += 667;  // wider than any of the above: a safe guess
   }
   return width / 1000;
 }

@@ -91,12 +91,13 @@ bool boxes_overlap(const LabelBox& a, const LabelBox& b) {
 }
 
 // Checks that every label keeps clear of the labels in `others`.
-void expect_apart(const std::vector<ContourLabel>& labels, const std::vector<ContourLabel>& others) {
+void expect_apart(const std::vector<ContourLabel>& labels,
+                  const std::vector<ContourLabel>& others) {
   for (const ContourLabel& a : labels)
     for (const ContourLabel& b : others)
       EXPECT_FALSE(boxes_overlap(box_of(a), box_of(b)))
-          << "labels at " << a.x << ' ' << a.y << " (" << a.angle << ") and " << b.x << ' '
-          << b.y << " (" << b.angle << ")";
+          << "labels at " << a.x << ' ' << a.y << " (" << a.angle << ") and " << b.x << ' ' << b.y
+          << " (" << b.angle << ")";
 }
 
 void expect_point(ContourPoint got, ContourPoint want, const char* what) {
@@ -113,9 +114,9 @@ struct DirectionCase {
 };
 
 const DirectionCase direction_cases[] = {
-    {"Right", 0, 0},           {"Left", 180, 0},         {"Up", 90, 90},
-    {"Down", -90, 90},         {"UpRight", 30, 30},      {"UpLeft", 150, -30},
-    {"DownLeft", -150, 30},    {"DownRight", -30, -30},  {"SteepUpLeft", 120, -60},
+    {"Right", 0, 0},        {"Left", 180, 0},        {"Up", 90, 90},
+    {"Down", -90, 90},      {"UpRight", 30, 30},     {"UpLeft", 150, -30},
+    {"DownLeft", -150, 30}, {"DownRight", -30, -30}, {"SteepUpLeft", 120, -60},
 };
 
 class StraightLineLabels : public testing::TestWithParam<DirectionCase> {};
@@ -170,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Directions, StraightLineLabels, testing::ValuesIn(direc
 struct CountCase {
   const char* name;
   bool closed;
-  double size;          ///< The length of an open line, the radius of a circle.
-  double width;         ///< The text's width.
+  double size;   ///< The length of an open line, the radius of a circle.
+  double width;  ///< The text's width.
   std::size_t labels;
 };
 
@@ -280,9 +281,12 @@ INSTANTIATE_TEST_SUITE_P(Widths, ThinLoop, testing::ValuesIn(loop_cases),
 Points square_wave(ContourPoint& at, int steps) {
   Points points;
   for (int k = 0; k < steps; ++k) {
-    if (k % 4 == 0) at.y += 1000;
-    else if (k % 4 == 2) at.y -= 1000;
-    else at.x += 1000;
+    if (k % 4 == 0)
+      at.y += 1000;
+    else if (k % 4 == 2)
+      at.y -= 1000;
+    else
+      at.x += 1000;
     points.push_back(at);
   }
   return points;
@@ -295,7 +299,8 @@ double position_along(const Points& line, bool closed, ContourPoint p) {
   for (std::size_t i = 0; i < segments; ++i) {
     const ContourPoint a = line[i], b = line[(i + 1) % line.size()];
     const double span = distance(a, b);
-    const double t = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (span * span), 0.0, 1.0);
+    const double t = std::clamp(
+        ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (span * span), 0.0, 1.0);
     const double d = distance(p, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     if (d < best) {
       best = d;
@@ -337,7 +342,8 @@ TEST(ContourLabels, LabelsKeepApartAlongTheLine) {
     for (const ContourLabel& label : out.labels)
       along.push_back(position_along(line, closed, {label.x, label.y}));
     for (std::size_t i = 1; i < along.size(); ++i)
-      EXPECT_GE(along[i] - along[i - 1], 0.75 * share - 1e-6) << (closed ? "closed " : "open ") << i;
+      EXPECT_GE(along[i] - along[i - 1], 0.75 * share - 1e-6)
+          << (closed ? "closed " : "open ") << i;
     if (closed) {
       EXPECT_GE(along.front() + total - along.back(), 0.75 * share - 1e-6) << "round";
     }
@@ -387,15 +393,9 @@ struct CrossingCase {
 };
 
 const CrossingCase crossing_cases[] = {
-    {"Across", 90, 0},
-    {"Diagonal", 45, 0},
-    {"Shallow", 10, 0},
-    {"AlongsideAbove", 0, 300},
-    {"OnTop", 0, 0},
-    {"BackwardsAbove", 180, 700},
-    {"AcrossBelow", 90, -300},
-    {"SteepAbove", 60, 1500},
-    {"DiagonalAbove", 45, 1200},
+    {"Across", 90, 0},          {"Diagonal", 45, 0},      {"Shallow", 10, 0},
+    {"AlongsideAbove", 0, 300}, {"OnTop", 0, 0},          {"BackwardsAbove", 180, 700},
+    {"AcrossBelow", 90, -300},  {"SteepAbove", 60, 1500}, {"DiagonalAbove", 45, 1200},
     {"SteepBelow", 70, -1300},
 };
 
@@ -421,7 +421,8 @@ TEST_P(CrossingLine, PutsNoLabelOverTheFirst) {
   const ContourLabel& got = second.labels[0];
   const double along = (got.x - line.front().x) * ux + (got.y - line.front().y) * uy;
   const double tried = std::round(std::fabs(along - 10000) / 250);
-  const double upright = std::remainder(c.degrees, 180) == -90 ? 90 : std::remainder(c.degrees, 180);
+  const double upright =
+      std::remainder(c.degrees, 180) == -90 ? 90 : std::remainder(c.degrees, 180);
   for (double k = 0; k <= tried; ++k)
     for (const double sign : {1.0, -1.0}) {
       if (k == 0 && sign < 0) continue;
@@ -521,8 +522,7 @@ TEST_P(Zigzag, GetsNoLabelInTheZigzag) {
   labeller.place(line, false, text_width, out);
   EXPECT_GE(out.labels.size(), 2u) << "the straight parts are labelled";
   for (const ContourLabel& label : out.labels)
-    EXPECT_TRUE(label.x + gap / 2 <= 40000 || label.x - gap / 2 >= 60000)
-        << "label at " << label.x;
+    EXPECT_TRUE(label.x + gap / 2 <= 40000 || label.x - gap / 2 >= 60000) << "label at " << label.x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Teeth, Zigzag, testing::ValuesIn(zigzag_cases),

@@ -17,13 +17,13 @@ TEST(LevelLabel, FewestDigitsThatShowTheLevel) {
   const LevelCase cases[] = {
       {0, "0"},
       {-0.0, "0"},
-      {0.1 + 0.2, "0.3"},       // a multiple of a decimal step, off in its last bits
+      {0.1 + 0.2, "0.3"},  // a multiple of a decimal step, off in its last bits
       {3 * 0.1, "0.3"},
       {-2.5, "-2.5"},
       {123.456, "123.456"},
-      {1234567, "1234567"},     // every digit, not six of them
+      {1234567, "1234567"},  // every digit, not six of them
       {1.0 / 3, "0.333333333333333"},
-      {100000, "100000"},       // the exponent form only where two characters shorter
+      {100000, "100000"},  // the exponent form only where two characters shorter
       {1e6, "1e+06"},
       {-1e6, "-1e+06"},
       {1500000, "1500000"},
@@ -39,7 +39,8 @@ TEST(LevelLabel, FewestDigitsThatShowTheLevel) {
 }
 
 TEST(HelveticaWidth, AddsTheGlyphsAdvances) {
-  EXPECT_DOUBLE_EQ(helvetica_width("-1.5e+07"), (584 + 556 + 278 + 556 + 556 + 584 + 556 + 556) / 1000.0);
+  EXPECT_DOUBLE_EQ(helvetica_width("-1.5e+07"),
+                   (584 + 556 + 278 + 556 + 556 + 584 + 556 + 556) / 1000.0);
   EXPECT_DOUBLE_EQ(helvetica_width("Ab"), 2 * 0.667);
   EXPECT_DOUBLE_EQ(helvetica_width(""), 0);
 }
