@@ -11,6 +11,7 @@
 
 #include "render/color_map.h"
 #include "render/document_writer.h"
+#include "render/label_text.h"
 #include "render/ps_text.h"
 #include "util/number_format.h"
 
@@ -34,19 +35,6 @@ double scaled(long long m, int e) {
   return std::strtod(text, nullptr);
 }
 
-// Cuts the zeros at the end of a decimal fraction, and then its point; "-0" becomes "0".
-std::string trimmed(std::string text) {
-  const std::size_t exponent = text.find('e');
-  std::string tail = exponent == std::string::npos ? "" : text.substr(exponent);
-  std::string mantissa = text.substr(0, exponent);
-  if (mantissa.find('.') != std::string::npos) {
-    while (mantissa.back() == '0') mantissa.pop_back();
-    if (mantissa.back() == '.') mantissa.pop_back();
-  }
-  if (mantissa == "-0") mantissa = "0";
-  return mantissa + tail;
-}
-
 // The label of v, one of ticks a step of 10^e (times 1, 2 or 5) apart: plain, or in exponent
 // form with the digits down to the step's place.
 std::string step_label(double v, int e, bool exponent) {
@@ -59,7 +47,7 @@ std::string step_label(double v, int e, bool exponent) {
   } else {
     std::snprintf(text, sizeof text, "%.*f", std::max(0, -e), v);
   }
-  return trimmed(text);
+  return trimmed_decimal(text);
 }
 
 // The length of the longest label.
@@ -68,10 +56,6 @@ std::size_t longest(const std::vector<std::string>& labels) {
   for (const std::string& label : labels) n = std::max(n, label.size());
   return n;
 }
-
-// The exponent form is taken only where it is at least two characters shorter: "100000" rather
-// than "1e+05", "1e+06" rather than "1000000".
-bool exponent_shorter(std::size_t exponent, std::size_t plain) { return exponent + 2 <= plain; }
 
 // The labels of `count` ticks, all in the plain form or all in the exponent form, as their
 // longest labels decide. `label(i, exponent)` writes the one of tick i.
@@ -82,7 +66,7 @@ std::vector<std::string> labels_of(std::size_t count, Label label) {
     plain.push_back(label(i, false));
     exponent.push_back(label(i, true));
   }
-  return exponent_shorter(longest(exponent), longest(plain)) ? exponent : plain;
+  return exponent_form_shorter(longest(exponent), longest(plain)) ? exponent : plain;
 }
 
 // The label of a single value.
@@ -152,7 +136,7 @@ ColorbarTicks power_ticks(const std::vector<std::pair<int, int>>& multiples, Pla
     std::snprintf(plain, sizeof plain, "%.*f", std::max(0, -multiples[i].second), values[i]);
     std::snprintf(exponent, sizeof exponent, "%.0e", values[i]);
     result.ticks.push_back({values[i], place(values[i]),
-                            exponent_shorter(std::strlen(exponent), std::strlen(plain))
+                            exponent_form_shorter(std::strlen(exponent), std::strlen(plain))
                                 ? exponent
                                 : plain});
   }
@@ -206,19 +190,6 @@ ColorbarTicks choose_colorbar_ticks(double from, double to, bool log_z) {
                       [&](double v) { return std::clamp((v - from) / (to - from), 0.0, 1.0) + 0.0; });
 }
 
-double label_width(const std::string& label) {
-  // Helvetica's advance widths, in thousandths of the font size.
-  double width = 0;
-  for (const char c : label) {
-    if (c >= '0' && c <= '9') width += 556;
-    else if (c == '.') width += 278;
-    else if (c == '-' || c == '+') width += 584;  // the document's '-' is the minus glyph
-    else if (c == 'e') width += 556;
-    else width += 667;  // wider than any of the above: a safe guess
-  }
-  return width / 1000;
-}
-
 ColorbarTicks key_ticks(const std::vector<CptKey>& keys) {
   ColorbarTicks ticks;
   const double n = static_cast<double>(keys.size());
@@ -261,7 +232,7 @@ ColorbarFrame place_colorbar(const LegendStyle& legend, double font_scale, const
   const double f = label_full * scale;
   const double ft = title_full * scale;
   double widest = 0;
-  for (const ColorbarTick& t : ticks.ticks) widest = std::max(widest, label_width(t.label));
+  for (const ColorbarTick& t : ticks.ticks) widest = std::max(widest, helvetica_width(t.label));
   const double gap = f;
   const double bar = std::clamp(length / 30, 0.9 * f, 1.5 * f);
   const double tick = 0.35 * f, pad = 0.3 * f;

@@ -64,9 +64,6 @@ struct ColorbarFrame {
 ColorbarFrame place_colorbar(const LegendStyle& legend, double font_scale, const Layout& layout,
                              const ColorbarTicks& ticks);
 
-/// The width of a tick label in Helvetica, in units of the font size.
-double label_width(const std::string& label);
-
 /// Writes the bar: an image of 1024 samples of the map's colours from the low to the high z (with
 /// a categorical palette, a box of each key's colour from the lowest key up), its frame, ticks,
 /// labels and title (the letters at `font_scale` times their size).
