@@ -193,7 +193,8 @@ void Run::draw_map_from(ScanReader& scans) {
                         std::to_string(max_contour_levels) + " over the z range; none drawn.\n");
     if (!levels.values.empty())
       contours_ = std::make_unique<ContourLayer>(config_->map.contours, std::move(levels),
-                                                 *layout_, config_->map.alignment);
+                                                 *layout_, config_->map.alignment,
+                                                 config_->page.font_scale);
   }
 
   // While the data are typed at the terminal, the key mode would cut them off (a read with

@@ -390,11 +390,17 @@ void write_contour_label_procedure(DocumentWriter& out, int font_size) {
          " grestore}B\n";
 }
 
+std::string contour_label_text(const ContourLabel& label, std::string_view text) {
+  std::string line = std::to_string(std::llround(label.x)) + ' ' +
+                     std::to_string(std::llround(label.y)) + ' ' +
+                     general_text(std::round(label.angle * 10) / 10 + 0.0, 6) + " (";
+  append_escaped(line, text);
+  line += ") qxcl\n";
+  return line;
+}
+
 void write_contour_label(DocumentWriter& out, const ContourLabel& label, std::string_view text) {
-  std::string escaped;
-  append_escaped(escaped, text);
-  out << std::llround(label.x) << ' ' << std::llround(label.y) << ' '
-      << general_text(std::round(label.angle * 10) / 10 + 0.0, 6) << " (" << escaped << ") qxcl\n";
+  out << contour_label_text(label, text);
 }
 
 }  // namespace quorix

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -133,8 +134,11 @@ class ContourLabeller {
 /// written before ScaleFont), in the current colour. Written once, before the first label.
 void write_contour_label_procedure(DocumentWriter& out, int font_size);
 
-/// Writes `text` as the label `label`: its centre in whole page units, its angle to a tenth of a
-/// degree.
+/// The document's line that writes `text` as the label `label`: its centre in whole page units,
+/// its angle to a tenth of a degree.
+std::string contour_label_text(const ContourLabel& label, std::string_view text);
+
+/// Writes the line of `contour_label_text` into the document.
 void write_contour_label(DocumentWriter& out, const ContourLabel& label, std::string_view text);
 
 }  // namespace quorix

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "render/document_writer.h"
+#include "render/label_text.h"
 #include "render/map.h"
 #include "util/number_format.h"
 
@@ -73,14 +74,27 @@ std::vector<double> scan_levels(const ContourLevelSet& set, bool log_z) {
 }  // namespace
 
 ContourLayer::ContourLayer(const ContourStyle& style, ContourLevelSet levels, const Layout& layout,
-                           ScanAlignment alignment)
+                           ScanAlignment alignment, double font_scale)
     : style_(style),
       levels_(std::move(levels)),
       layout_(layout),
       alignment_(alignment),
       // A line of more than 1024 points goes out in pieces: what the open lines hold stays
       // small beside the map's own memory.
-      contourer_(scan_levels(levels_, layout.log_z), *this, 1024) {}
+      contourer_(scan_levels(levels_, layout.log_z), *this, 1024) {
+  if (!style.labels) return;
+  // In the letters of the tick labels, a label about every 10 cm along a line.
+  label_font_ = layout.font_size(3000);
+  const double font = label_font_ * font_scale;
+  constexpr double label_spacing = 10 / 2.54 * 7200;
+  const BoundingBox graph{static_cast<double>(layout.left), static_cast<double>(layout.bottom),
+                         static_cast<double>(layout.right), static_cast<double>(layout.top)};
+  labeller_.emplace(graph, font, label_spacing);
+  for (const double v : levels_.values) {
+    level_texts_.push_back(level_label(v));
+    level_widths_.push_back(helvetica_width(level_texts_.back()) * font);
+  }
+}
 
 ContourLayer::~ContourLayer() = default;
 
@@ -124,6 +138,31 @@ void ContourLayer::line(std::size_t level, std::span<const ContourPoint> points,
     text_.append(width == 1 ? "qxcW\n" : "qxcw\n");
     width_state_ = width;
   }
+  if (!labeller_) {
+    append_piece(points, closed);
+  } else {
+    labeller_->place(points, closed, level_widths_[level], labelled_);
+    for (std::size_t k = 0; k < labelled_.piece_count(); ++k) {
+      const std::span<const ContourPoint> piece = labelled_.piece(k);
+      // A closed line without a label comes back to its first point: it is stroked closed.
+      if (labelled_.closed)
+        append_piece(piece.first(piece.size() - 1), true);
+      else
+        append_piece(piece, false);
+    }
+    if (!labelled_.labels.empty()) {
+      label_text_.clear();
+      for (const ContourLabel& label : labelled_.labels)
+        label_text_ += contour_label_text(label, level_texts_[level]);
+      labels_.write(label_text_);
+    }
+  }
+  spool_.write(text_);
+  ++lines_;
+}
+
+void ContourLayer::append_piece(std::span<const ContourPoint> points, bool closed) {
+  if (points.size() < 2) return;
   long long x = page_unit(points[0].x), y = page_unit(points[0].y);
   append_number(text_, x);
   text_ += ' ';
@@ -142,8 +181,6 @@ void ContourLayer::line(std::size_t level, std::span<const ContourPoint> points,
     y = ny;
   }
   text_.append(closed ? " C stroke\n" : " stroke\n");
-  spool_.write(text_);
-  ++lines_;
 }
 
 void ContourLayer::write(DocumentWriter& out) {
@@ -155,6 +192,10 @@ void ContourLayer::write(DocumentWriter& out) {
       << number(c.green / 255.0) << ' ' << number(c.blue / 255.0) << " setrgbcolor\n/qxcw {"
       << number(style_.width * 100) << " w}B /qxcW {" << number(style_.width * 200) << " w}B\n";
   spool_.drain([&out](std::string_view piece) { out << piece; });
+  if (labels_.size() > 0) {
+    write_contour_label_procedure(out, label_font_);
+    labels_.drain([&out](std::string_view piece) { out << piece; });
+  }
   out << "grestore\n";
 }
 

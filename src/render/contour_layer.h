@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
 #include "platform/spool.h"
+#include "render/contour_labels.h"
 #include "render/contour_lines.h"
 #include "render/layout.h"
 #include "util/scan_view.h"
@@ -40,9 +42,10 @@ void write_level_marks(DocumentWriter& out, const ContourStyle& style, const Con
 /// Finds the contour lines of the map scan by scan and writes them once the map is drawn.
 class ContourLayer : private ContourSink {
  public:
-  /// `style` and `layout` must outlive it.
+  /// `style` and `layout` must outlive it; `font_scale` scales the labels' letters as it scales
+  /// the page's.
   ContourLayer(const ContourStyle& style, ContourLevelSet levels, const Layout& layout,
-               ScanAlignment alignment);
+               ScanAlignment alignment, double font_scale);
   ~ContourLayer() override;
 
   /// Takes the next scan: `follows` when it continues the scan before it (a strip lies between
@@ -60,6 +63,8 @@ class ContourLayer : private ContourSink {
 
  private:
   void line(std::size_t level, std::span<const ContourPoint> points, bool closed) override;
+  /// Adds the text of one piece of a line to `text_`.
+  void append_piece(std::span<const ContourPoint> points, bool closed);
 
   /// A scan's page points, with z missing where the point has no place on the page.
   struct PageScan {
@@ -77,6 +82,15 @@ class ContourLayer : private ContourSink {
   platform::Spool spool_;
   std::string text_;  ///< A line's text, made before it goes to the spool.
   std::size_t lines_ = 0;
+  // Labels, with --contour-labels: where they go, the levels' texts and widths, and the labels
+  // found, written after every line so that none is drawn over.
+  std::optional<ContourLabeller> labeller_;
+  int label_font_ = 0;  ///< Nominal size, as the document writes it before ScaleFont.
+  std::vector<std::string> level_texts_;
+  std::vector<double> level_widths_;  ///< In page units.
+  LabelledLine labelled_;
+  std::string label_text_;  ///< A line's labels, made before they go to their spool.
+  platform::Spool labels_;
   int width_state_ = -1;  ///< The width last set: 0 normal, 1 major, -1 none yet.
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -186,6 +187,55 @@ TEST_F(Contours, RodsAreRefusedAndTooManyLevelsWarned) {
   EXPECT_EQ(many.exit_code, 0);
   EXPECT_NE(many.err.find("Too many contour levels"), std::string::npos) << many.err;
   EXPECT_EQ(read("many.ps").find("%quorix_contours"), std::string::npos);
+}
+
+// Labels: each ring of the cone wide enough for one carries its value, centred on the ring and
+// turned along it (upright), and its line is broken under it: no point of the ring's pieces lies
+// within half the label's length of a label's centre. Labels are written after every line.
+TEST_F(Contours, LabelsSitOnTheirRingsInGapsOfTheLine) {
+  const std::string document =
+      draw(cone([](double r) { return r; }),
+           {"-z", "0", "15", "--contours", "step=2", "--contour-labels", "--aspect", "equal"});
+  const auto box = clip_box(document);
+  const std::size_t procedure = document.find("/qxcl {");
+  ASSERT_NE(procedure, std::string::npos);
+  EXPECT_GT(procedure, document.rfind(" stroke\n", document.find("%quorix_map_end")));
+  struct Label {
+    double x, y, angle;
+    int value;
+  };
+  std::vector<Label> labels;
+  std::istringstream in(document.substr(procedure, document.find("\ngrestore\n", procedure) -
+                                                       procedure));
+  std::string line;
+  while (std::getline(in, line)) {
+    Label l;
+    if (std::sscanf(line.c_str(), "%lf %lf %lf (%d) qxcl", &l.x, &l.y, &l.angle, &l.value) == 4)
+      labels.push_back(l);
+  }
+  std::vector<int> labelled(15, 0);
+  const double scale = 20 / (box[2] - box[0]);  // the cone's r per page unit (a square graph)
+  for (const Label& l : labels) {
+    const double x = (l.x - box[0]) * scale - 10, y = (l.y - box[1]) * scale - 10;
+    EXPECT_NEAR(std::hypot(x, y), l.value, 0.1) << l.value;
+    EXPECT_GT(l.angle, -90);
+    EXPECT_LE(l.angle, 90);
+    // Along the ring: perpendicular to the radius, within a few degrees.
+    const double along = std::atan2(y, x) * 180 / M_PI + 90;
+    const double turn = std::remainder(l.angle - along, 180);
+    EXPECT_LT(std::abs(turn), 6) << l.value << " at " << l.angle;
+    ++labelled[static_cast<std::size_t>(l.value)];
+  }
+  for (int level = 4; level <= 10; level += 2) EXPECT_GE(labelled[level], 1) << level;
+  for (const DrawnLine& drawn : contour_lines_of(document)) {
+    const auto [low, high] = radii(drawn, box);
+    const int level = static_cast<int>(std::lround((low + high) / 2));
+    if (level > 10 || labelled[static_cast<std::size_t>(level)] == 0) continue;
+    EXPECT_FALSE(drawn.closed) << level;  // a labelled ring is cut open
+    for (const Label& l : labels)
+      for (const auto& p : drawn.points)
+        EXPECT_GT(std::hypot(p[0] - l.x, p[1] - l.y), 300) << level;  // 3 bp from a centre
+  }
 }
 
 // The colour bar marks each level across the bar at its place, a major level wider; the
