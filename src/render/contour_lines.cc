@@ -19,7 +19,10 @@ ContourPoint crossing(double level, double x0, double y0, double z0, double x1, 
 
 StripContourer::StripContourer(std::vector<double> levels, ContourSink& sink,
                                std::size_t longest)
-    : levels_(std::move(levels)), sink_(sink), longest_(std::max<std::size_t>(longest, 2)) {}
+    : levels_(std::move(levels)),
+      ascending_(std::is_sorted(levels_.begin(), levels_.end())),
+      sink_(sink),
+      longest_(std::max<std::size_t>(longest, 2)) {}
 
 StripContourer::EdgeKey StripContourer::key(EdgeKind kind, std::size_t index,
                                             std::size_t level) {
@@ -36,7 +39,18 @@ void StripContourer::strip(const ContourScan& p, const ContourScan& c, std::size
     const double za = p.z[pi], zb = p.z[pi + 1], zc = c.z[pj + 1], zd = c.z[pj];
     if (std::isnan(za) || std::isnan(zb) || std::isnan(zc) || std::isnan(zd)) continue;
     const double low = std::min({za, zb, zc, zd}), high = std::max({za, zb, zc, zd});
-    for (std::size_t level = 0; level < levels_.size(); ++level) {
+    // The levels between the corners' lowest and highest z: found by bisection when the levels
+    // ascend (as the map's do), else by looking at each.
+    std::size_t level = 0, past = levels_.size();
+    if (ascending_) {
+      level = static_cast<std::size_t>(
+          std::lower_bound(levels_.begin(), levels_.end(), low) - levels_.begin());
+      past = static_cast<std::size_t>(
+          std::upper_bound(levels_.begin() + static_cast<std::ptrdiff_t>(level), levels_.end(),
+                           high) -
+          levels_.begin());
+    }
+    for (; level < past; ++level) {
       const double v = levels_[level];
       if (v < low || v > high) continue;
       const int above = (za >= v ? 1 : 0) | (zb >= v ? 2 : 0) | (zc >= v ? 4 : 0) |
@@ -86,8 +100,10 @@ void StripContourer::strip(const ContourScan& p, const ContourScan& c, std::size
   }
   // Ends on the previous scan or across the strip can no longer be reached; those on the
   // current scan wait for the next strip, where that scan is the previous one.
-  std::unordered_map<EdgeKey, End> waiting;
-  std::vector<std::size_t> ended;
+  std::unordered_map<EdgeKey, End>& waiting = waiting_;  // its buckets kept from strip to strip
+  waiting.clear();
+  std::vector<std::size_t>& ended = ended_;
+  ended.clear();
   for (const auto& [edge, end] : ends_) {
     if ((edge & 3) == static_cast<EdgeKey>(EdgeKind::along_current)) {
       const EdgeKey moved = (edge & ~EdgeKey{3}) | static_cast<EdgeKey>(EdgeKind::along_previous);
@@ -98,7 +114,7 @@ void StripContourer::strip(const ContourScan& p, const ContourScan& c, std::size
       ended.push_back(end.line);
     }
   }
-  ends_ = std::move(waiting);
+  ends_.swap(waiting);
   for (const std::size_t line : ended) {
     const Line& l = lines_[line];
     if (!l.points.empty() && l.front_done && l.back_done) end_line(line, false);

@@ -137,6 +137,7 @@ class StripContourer {
   void flush_if_long(std::size_t line);
 
   std::vector<double> levels_;
+  bool ascending_;  ///< The levels ascend: those a quadrangle spans are found by bisection.
   ContourSink& sink_;
   std::size_t longest_;
   std::vector<Line> lines_;
@@ -144,6 +145,8 @@ class StripContourer {
   std::size_t open_count_ = 0;
   // The open ends of the lines, by the edge they lie on.
   std::unordered_map<EdgeKey, End> ends_;
+  std::unordered_map<EdgeKey, End> waiting_;  ///< The ends that wait, gathered at a strip's end.
+  std::vector<std::size_t> ended_;            ///< The lines ended there.
   std::vector<ContourPoint> piece_;  // a line's points, handed to the sink
 };
 
