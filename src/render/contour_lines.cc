@@ -115,6 +115,9 @@ void StripContourer::strip(const ContourScan& p, const ContourScan& c, std::size
     }
   }
   ends_.swap(waiting);
+  // Lines are handed on in the order of their slots, not of the map's buckets: the document
+  // does not depend on how the library hashes.
+  std::sort(ended.begin(), ended.end());
   for (const std::size_t line : ended) {
     const Line& l = lines_[line];
     if (!l.points.empty() && l.front_done && l.back_done) end_line(line, false);
