@@ -35,7 +35,8 @@ std::string trimmed_decimal(std::string text) {
     while (mantissa.back() == '0') mantissa.pop_back();
     if (mantissa.back() == '.') mantissa.pop_back();
   }
-  if (mantissa == "-0") mantissa = "0";
+  // "-0" loses its sign (by erasing it: GCC 12 sees a false overlap in assigning "0" here).
+  if (mantissa == "-0") mantissa.erase(0, 1);
   return mantissa + tail;
 }
 
