@@ -106,4 +106,15 @@ class MapWriter {
 void align_scans(ScanAlignment alignment, std::size_t np, std::size_t nc, std::size_t& i,
                  std::size_t& j);
 
+/// The point of a neighbour scan of `their_count` points paired with point `i` of a scan, where
+/// `own` and `theirs` are the first indices that `align_scans` gives the two scans; none when
+/// point `i` has no partner there.
+inline std::optional<std::size_t> paired_point(std::size_t i, std::size_t own, std::size_t theirs,
+                                               std::size_t their_count) {
+  if (i < own) return std::nullopt;
+  const std::size_t k = i - own + theirs;
+  if (k >= their_count) return std::nullopt;
+  return k;
+}
+
 }  // namespace quorix

@@ -6,16 +6,6 @@
 namespace quorix {
 namespace {
 
-// The point of `scan` paired with point `i` of the scan whose alignment offsets are `own` and
-// whose neighbour's are `theirs`, or none.
-std::optional<std::size_t> partner(std::size_t i, std::size_t own, std::size_t theirs,
-                                   std::size_t their_count) {
-  if (i < own) return std::nullopt;
-  const std::size_t k = i - own + theirs;
-  if (k >= their_count) return std::nullopt;
-  return k;
-}
-
 // The corner between edge points k - 1 and k of an edge line of n points (k from 0 to n): the
 // middle of the two, or beyond an end as far outward as the middle lies inward.
 double along(const std::vector<double>& edge, std::size_t k, std::size_t n) {
@@ -49,9 +39,9 @@ bool CellGeometry::place(const ScanView* before, const ScanView& scan, const Sca
   for (std::size_t i = 0; i < n; ++i) {
     const double px = scan.x[i], py = scan.y[i];
     const std::optional<std::size_t> b =
-        before ? partner(i, before_own, before_theirs, before->count) : std::nullopt;
+        before ? paired_point(i, before_own, before_theirs, before->count) : std::nullopt;
     const std::optional<std::size_t> a =
-        after ? partner(i, after_own, after_theirs, after->count) : std::nullopt;
+        after ? paired_point(i, after_own, after_theirs, after->count) : std::nullopt;
     bool near = scan.in_range[i] || (i > 0 && scan.in_range[i - 1]) ||
                 (i + 1 < n && scan.in_range[i + 1]);
     // The edge shared with the scan before or after is the middle of the two points, summed

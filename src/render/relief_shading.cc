@@ -30,16 +30,6 @@ std::optional<Step> centred(const std::optional<Step>& low, const std::optional<
   return low ? low : high;
 }
 
-// The point of a neighbour scan paired with point `i`: `own` and `theirs` are the first indices
-// that align_scans gives the two scans.
-std::optional<std::size_t> paired(std::size_t i, std::size_t own, std::size_t theirs,
-                                  std::size_t their_count) {
-  if (i < own) return std::nullopt;
-  const std::size_t k = i - own + theirs;
-  if (k >= their_count) return std::nullopt;
-  return k;
-}
-
 }  // namespace
 
 std::optional<Gradient> solve_gradient(double ax, double ay, double az, double bx, double by,
@@ -76,13 +66,13 @@ std::optional<Gradient> point_gradient(const ScanView* before, const ScanView& s
   if (before != nullptr) {
     std::size_t theirs = 0, own = 0;
     align_scans(alignment, before->count, n, theirs, own);
-    if (const std::optional<std::size_t> k = paired(i, own, theirs, before->count))
+    if (const std::optional<std::size_t> k = paired_point(i, own, theirs, before->count))
       low = step_between(*before, *k, scan, i);
   }
   if (after != nullptr) {
     std::size_t own = 0, theirs = 0;
     align_scans(alignment, n, after->count, own, theirs);
-    if (const std::optional<std::size_t> k = paired(i, own, theirs, after->count))
+    if (const std::optional<std::size_t> k = paired_point(i, own, theirs, after->count))
       high = step_between(scan, i, *after, *k);
   }
   const std::optional<Step> across = centred(low, high);
